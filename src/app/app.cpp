@@ -1,0 +1,3 @@
+namespace hayride {
+int AppModuleVersion() { return 1; }
+}  // namespace hayride
