@@ -11,7 +11,8 @@ std::vector<Routines::Entry>& Routines::List() {
 
 RoutineHandle Routines::Add(std::function<bool()> step, const Object* owner) {
   Entry e;
-  e.step = std::move(step);
+  e.step = std::make_shared<std::function<bool()>>(std::move(step));
+  e.addedFrame = Time::FrameCount();
   e.state = std::make_shared<RoutineHandle::State>();
   if (owner) {
     e.owner = owner->Life();
@@ -51,18 +52,21 @@ RoutineHandle Routines::NextFrame(std::function<void()> fn, const Object* owner)
 
 void Routines::Tick() {
   auto& list = List();
-  // Routines started during this tick wait for the next frame.
+  // Routines started during this frame (or this tick) wait for the next frame.
+  uint64_t frame = Time::FrameCount();
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
+    if (list[i].addedFrame == frame) continue;
     // Copy out what we need: the step may add routines and reallocate the list.
     auto state = list[i].state;
     if (state->cancelled || state->finished) continue;
-    if (list[i].hasOwner && !list[i].owner->object) {
+    if (list[i].hasOwner &&
+        (!list[i].owner->object || list[i].owner->object->IsMarkedForDestroy())) {
       state->cancelled = true;
       continue;
     }
     auto step = list[i].step;
-    if (step()) state->finished = true;
+    if ((*step)()) state->finished = true;
   }
   std::erase_if(list, [](const Entry& e) { return e.state->cancelled || e.state->finished; });
 }

@@ -1,7 +1,8 @@
 // Waiting routines: a function run every frame until it reports done, or a function run once
-// after a delay in game or real time. A routine tied to an owner stops when the owner is freed.
+// after a delay in game or real time. A routine tied to an owner stops once the owner is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,7 +50,8 @@ class Routines {
 
  private:
   struct Entry {
-    std::function<bool()> step;
+    std::shared_ptr<std::function<bool()>> step;
+    uint64_t addedFrame = 0;
     std::shared_ptr<RoutineHandle::State> state;
     std::shared_ptr<ObjectLife> owner;
     bool hasOwner = false;
