@@ -59,8 +59,9 @@ TEST_P(FixedStepTest, StepsFollowGameTime) {
   auto* counter = Node::Create("c")->AddComponent<FixedCounter>();
   engine.RunFor(c.realSeconds);
   EXPECT_NEAR(counter->fixed, c.expectedSteps, 1);
-  if (counter->fixed > 0)
+  if (counter->fixed > 0) {
     EXPECT_FLOAT_EQ(counter->fixedDelta, Time::FixedDeltaTime()) << "DeltaTime inside FixedUpdate";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
