@@ -1,0 +1,63 @@
+#include "util/project_helper.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/debuger.h"
+
+namespace hayride {
+
+std::string ProjectHelper::FormatCompact(float value, bool decimalPoint) {
+  // Round halves away from zero at the last shown digit, as number patterns do.
+  double v = value;
+  double scaled = decimalPoint ? std::round(v * 100.0) / 100.0 : std::round(v);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, decimalPoint ? "%.2f" : "%.0f", scaled);
+  std::string s = buf;
+  if (decimalPoint) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  // The pattern shows no leading zero: 0.5 reads ".5", and 0 reads "".
+  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+  if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+  if (s == "0" || s == "-0") s.clear();
+  return s;
+}
+
+std::string ProjectHelper::ShowNumber(int64_t num, bool decimalPoint) {
+  if (num >= 1000000000) return FormatCompact(static_cast<float>(num) * 1e-9f, decimalPoint) + "B";
+  if (num >= 10000000) return FormatCompact(static_cast<float>(num) * 1e-6f, decimalPoint) + "M";
+  if (num >= 10000) return FormatCompact(static_cast<float>(num) * 0.001f, decimalPoint) + "K";
+  if (num == 0) return "0";
+  return std::to_string(num);
+}
+
+std::string ProjectHelper::ShowNumber(float num, bool decimalPoint) {
+  if (num > 1e10f) return FormatCompact(num * 1e-9f, decimalPoint) + "B";
+  if (num > 9999999.0f) return FormatCompact(num * 1e-6f, decimalPoint) + "M";
+  if (num > 9999.0f) return FormatCompact(num * 0.001f, decimalPoint) + "K";
+  if (num == 0.0f) return "0";
+  return std::to_string(static_cast<int>(num));
+}
+
+std::string ProjectHelper::PercentString(float value) {
+  float p = value * 100.0f;
+  // Halves go to the even neighbour.
+  int r = static_cast<int>(std::nearbyint(p));
+  return std::to_string(r < 0 ? -r : r);
+}
+
+float ProjectHelper::TempDiscount(float price, int num) {
+  for (int i = 1; i < num; ++i) price *= 1.1f;
+  return price;
+}
+
+std::string ProjectHelper::ToFString(hr::Vec3 v) {
+  return Format("(x:{0},y:{1},z:{2})", v.x, v.y, v.z);
+}
+
+std::string ProjectHelper::ToFString(hr::Vec2 v) { return Format("(x:{0},y:{1})", v.x, v.y); }
+
+}  // namespace hayride

@@ -1,0 +1,23 @@
+// Number texts for the interface: compact K/M/B numbers and percentages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/math.h"
+
+namespace hayride {
+
+class ProjectHelper {
+ public:
+  static std::string ShowNumber(int64_t num, bool decimalPoint = true);
+  static std::string ShowNumber(float num, bool decimalPoint = true);
+  static std::string PercentString(float value);
+  static float TempDiscount(float price, int num);
+  static std::string ToFString(hr::Vec3 vec);
+  static std::string ToFString(hr::Vec2 vec);
+  // "#.##" (at most two decimals, trailing zeros dropped) or "#" (whole number).
+  static std::string FormatCompact(float value, bool decimalPoint);
+};
+
+}  // namespace hayride

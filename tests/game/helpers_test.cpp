@@ -1,0 +1,130 @@
+// Number texts, time stamps, the game clock, weighted picks and child lookup.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/random.h"
+#include "util/game_clock.h"
+#include "util/project_helper.h"
+#include "util/script_utils.h"
+#include "util/time_stamp_helper.h"
+
+namespace hayride {
+namespace {
+
+struct LongCase {
+  int64_t num;
+  bool decimals;
+  const char* text;
+};
+
+class ShowNumberLong : public ::testing::TestWithParam<LongCase> {};
+TEST_P(ShowNumberLong, Text) {
+  EXPECT_EQ(ProjectHelper::ShowNumber(GetParam().num, GetParam().decimals), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowNumberLong,
+    ::testing::Values(LongCase{9999, true, "9999"}, LongCase{12345, true, "12.35K"},
+                      LongCase{12345, false, "12K"}, LongCase{10000, true, "10K"},
+                      LongCase{9999999, true, "10000K"}, LongCase{25000000, true, "25M"},
+                      LongCase{1500000000, true, "1.5B"}, LongCase{0, true, "0"},
+                      LongCase{-50000, true, "-50000"}, LongCase{999999999, false, "1000M"}));
+
+struct FloatCase {
+  float num;
+  const char* text;
+};
+class ShowNumberFloat : public ::testing::TestWithParam<FloatCase> {};
+TEST_P(ShowNumberFloat, Text) { EXPECT_EQ(ProjectHelper::ShowNumber(GetParam().num, true), GetParam().text); }
+INSTANTIATE_TEST_SUITE_P(Cases, ShowNumberFloat,
+                         ::testing::Values(FloatCase{1.5e9f, "1500M"}, FloatCase{2e10f, "20B"},
+                                           FloatCase{123.9f, "123"}, FloatCase{0.0f, "0"},
+                                           FloatCase{-123.9f, "-123"}, FloatCase{12345.0f, "12.35K"}));
+
+TEST(ProjectHelperTest, PercentHalvesToEvenAndDiscount) {
+  EXPECT_EQ(ProjectHelper::PercentString(0.125f), "12");
+  EXPECT_EQ(ProjectHelper::PercentString(0.375f), "38");
+  EXPECT_EQ(ProjectHelper::PercentString(0.15f), "15");
+  EXPECT_EQ(ProjectHelper::PercentString(-0.2f), "20");
+  EXPECT_FLOAT_EQ(ProjectHelper::TempDiscount(100, 1), 100);
+  EXPECT_FLOAT_EQ(ProjectHelper::TempDiscount(100, 3), 100 * 1.1f * 1.1f);
+  EXPECT_EQ(ProjectHelper::ToFString(hr::Vec2{1.5f, 2}), "(x:1.5,y:2)");
+}
+
+TEST(TimeStampTest, ClockTextsAndOffsets) {
+  EXPECT_EQ(TimeStampHelper::SecondToTimeStr(3725), "1时2分5秒");
+  EXPECT_EQ(TimeStampHelper::SecondToTimeStr(90000), "1时0分0秒");
+  EXPECT_EQ(TimeStampHelper::CalcTimeStampOffeset("1700000100", "1700000000"), 100);
+  EXPECT_EQ(TimeStampHelper::CalcTimeStampOffeset("1700000000", "1700000100"), -100);
+  EXPECT_EQ(TimeStampHelper::CalcTimeStampOffeset(int64_t{50}, "20"), 30);
+  EXPECT_EQ(TimeStampHelper::ParseStamp("12ab"), 0) << "bad text reads 0 instead of throwing";
+  EXPECT_DOUBLE_EQ(TimeStampHelper::MillisecondsToMinute(90000), 1.5);
+}
+
+TEST(TimeStampTest, PinnedClockAndCalendarRoundTrip) {
+  DateTime eve{2026, 12, 31, 23, 59, 0, 600};
+  GameClock::Pin(eve);
+  EXPECT_EQ(TimeStampHelper::GetTimeStamp_Second(),
+            TimeStampHelper::DateTimeToTimeStamp_Second({2026, 12, 31, 23, 59, 1, 0}))
+      << "600 ms rounds up to the next second";
+  GameClock::Advance(120);
+  DateTime later = GameClock::LocalNow();
+  EXPECT_EQ(later.year, 2027);
+  EXPECT_EQ(later.month, 1);
+  EXPECT_EQ(later.day, 1);
+  EXPECT_EQ(later.hour, 0);
+  EXPECT_EQ(later.minute, 1);
+  EXPECT_EQ(later.dayOfWeek, 5) << "2027-01-01 is a Friday";
+  std::string stamp = TimeStampHelper::GetTimeStamp_SecondStr();
+  DateTime back = TimeStampHelper::SecondTimeStampToDateTime(stamp);
+  EXPECT_EQ(back.minute, 1);
+  EXPECT_EQ(back.second, 1);
+  EXPECT_EQ(TimeStampHelper::TimeStampToDateTime(TimeStampHelper::GetTimeStamp()), later);
+  // 1970-01-01 12:00 is half a day: it rounds away from zero to day 1.
+  GameClock::Pin({1970, 1, 1, 12, 0, 0, 0});
+  EXPECT_EQ(TimeStampHelper::GetTimeStamp_Day(), 1);
+  GameClock::Release();
+  EXPECT_FALSE(GameClock::IsPinned());
+}
+
+TEST(TimeStampTest, RealClockIsLocalUnixTime) {
+  int64_t a = TimeStampHelper::GetTimeStamp_Second();
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  EXPECT_NEAR(static_cast<double>(a), static_cast<double>(now + local.tm_gmtoff), 2.0);
+  GameClock::Advance(3600);
+  EXPECT_NEAR(static_cast<double>(TimeStampHelper::GetTimeStamp_Second() - a), 3600.0, 2.0);
+  GameClock::Release();
+}
+
+TEST(ScriptUtilsTest, WeightedPick) {
+  hr::Random::InitState(3);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ScriptUtils::GetWeightRandom({0, 0}), 0);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ScriptUtils::GetWeightRandom({0, 5}), 1) << "only a weighted index can win";
+  // The largest product wins, so a 3:1 weighting picks the first about 83% of the time, not 75%.
+  int seen[2] = {0, 0};
+  for (int i = 0; i < 4000; ++i) ++seen[ScriptUtils::GetWeightRandom({3, 1})];
+  EXPECT_NEAR(seen[0] / 4000.0, 0.83, 0.03);
+  EXPECT_GT(seen[1], 0);
+}
+
+TEST(ScriptUtilsTest, ChildLookupPrefersDirectPathsThenDepthFirst) {
+  hr::Engine engine;
+  hr::Node* root = hr::Node::Create("root");
+  hr::Node* a = hr::Node::Create("a", root);
+  hr::Node* deep = hr::Node::Create("btn", hr::Node::Create("inner", a));
+  hr::Node* b = hr::Node::Create("b", root);
+  hr::Node* shallow = hr::Node::Create("btn", b);
+  EXPECT_EQ(ScriptUtils::FindTheChildNode(root, "btn"), deep) << "depth first across branches";
+  EXPECT_EQ(ScriptUtils::FindTheChildNode(root, "b/btn"), shallow);
+  EXPECT_EQ(ScriptUtils::FindTheChildNode(root, "nothing"), nullptr);
+  struct Tag : hr::Component {};
+  a->AddComponent<Tag>();
+  shallow->AddComponent<Tag>();
+  b->AddComponent<Tag>();
+  EXPECT_EQ(ScriptUtils::GetChildComponetScript<Tag>(root, "btn"), nullptr);
+  EXPECT_EQ(ScriptUtils::GetChildNodeComponets<Tag>(root).size(), 2u);
+}
+
+}  // namespace
+}  // namespace hayride
