@@ -1,0 +1,536 @@
+// The game binary's command line, automation scripts and run loop: parser cases in process, and
+// end-to-end runs of the built binary.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "engine/engine.h"
+#include "engine/time.h"
+
+extern char** environ;
+
+namespace hayride {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// --- options -----------------------------------------------------------------------------------
+
+TEST(Options, DefaultsLeaveFoldersForLaterAndUseTheStandardFrameTime) {
+  ParsedOptions p = ParseOptions({});
+  ASSERT_TRUE(p.ok()) << p.error;
+  EXPECT_FALSE(p.options.headless);
+  EXPECT_FALSE(p.options.seed.has_value());
+  EXPECT_TRUE(p.options.dataDir.empty());
+  EXPECT_TRUE(p.options.assetsDir.empty());
+  EXPECT_TRUE(p.options.script.empty());
+  EXPECT_DOUBLE_EQ(p.options.frameTime, 1.0 / 60.0);
+}
+
+TEST(Options, ParsesEveryOptionInBothSpellings) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<void(const Options&)> check;
+  };
+  const Case cases[] = {
+      {{"--headless", "--seed", "18446744073709551615"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.headless);
+         EXPECT_EQ(o.seed, 18446744073709551615ull);
+       }},
+      {{"--seed=0"}, [](const Options& o) { EXPECT_EQ(o.seed, 0u); }},
+      {{"--data-dir", "d 1", "--assets=a=b"},
+       [](const Options& o) {
+         EXPECT_EQ(o.dataDir, fs::path("d 1"));
+         EXPECT_EQ(o.assetsDir, fs::path("a=b"));  // only the first '=' splits
+       }},
+      {{"--log", "--test-data", "--all-unlock", "--autoplay"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.log);
+         EXPECT_TRUE(o.testData);
+         EXPECT_TRUE(o.allUnlock);
+         EXPECT_TRUE(o.autoplay);
+         EXPECT_FALSE(o.headless);
+       }},
+      {{"--frame-time", "0.05", "--headless"}, [](const Options& o) { EXPECT_DOUBLE_EQ(o.frameTime, 0.05); }},
+      {{"--seed", "1", "--seed", "2"}, [](const Options& o) { EXPECT_EQ(o.seed, 2u); }},
+      // --help answers at once, whatever follows it.
+      {{"--help", "--bogus"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+      {{"-h"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ParsedOptions p = ParseOptions(c.args);
+    ASSERT_TRUE(p.ok()) << p.error;
+    c.check(p.options);
+  }
+}
+
+TEST(Options, RejectsBadArgumentsWithOneClearMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"game.txt"}, "unexpected argument 'game.txt'"},
+      {{"--headless=yes"}, "option '--headless' takes no value"},
+      {{"--seed"}, "option '--seed' needs a value"},
+      {{"--script", "--headless"}, "option '--script' needs a value"},
+      {{"--data-dir="}, "option '--data-dir' needs a value"},
+      {{"--seed", "x"}, "bad value for --seed: 'x'"},
+      {{"--seed", "-1"}, "bad value for --seed: '-1'"},
+      {{"--seed", "18446744073709551616"}, "bad value for --seed"},
+      {{"--seed", "12abc"}, "bad value for --seed"},
+      {{"--headless", "--frame-time", "0"}, "bad value for --frame-time: '0'"},
+      {{"--headless", "--frame-time", "nan"}, "bad value for --frame-time"},
+      {{"--headless", "--frame-time", "2"}, "bad value for --frame-time"},
+      {{"--frame-time", "0.1"}, "--frame-time only applies with --headless"},
+      {{"--script", "/no/such/dir/s.txt"}, "script file not found: '/no/such/dir/s.txt'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ParsedOptions p = ParseOptions(c.args);
+    EXPECT_EQ(p.error.rfind(c.message, 0), 0u) << p.error;
+  }
+}
+
+// --- script parsing ----------------------------------------------------------------------------
+
+TEST(ScriptParse, SplitsWordsWithQuotesAndComments) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"wait 1", {"wait", "1"}},
+      {"\t state \r", {"state"}},
+      {"# a whole-line comment", {}},
+      {"wait 1 # trailing comment", {"wait", "1"}},
+      {"expect k a#b", {"expect", "k", "a#b"}},  // '#' inside a word is kept
+      {"expect name \"Old Farm\"", {"expect", "name", "Old Farm"}},
+      {"expect k \"#1\"", {"expect", "k", "#1"}},
+      {R"(expect k "say \"hi\" \\ ok")", {"expect", "k", R"(say "hi" \ ok)"}},
+      {"expect k \"\"", {"expect", "k", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> words{"stale"};
+    std::string error;
+    ASSERT_TRUE(SplitScriptLine(c.line, words, error)) << error;
+    EXPECT_EQ(words, c.words);
+  }
+  std::vector<std::string> words;
+  std::string error;
+  EXPECT_FALSE(SplitScriptLine("expect k \"open", words, error));
+  EXPECT_EQ(error, "unterminated quote");
+}
+
+TEST(ScriptParse, KeepsFileLineNumbersAndSkipsBlankAndCommentLines) {
+  std::string error;
+  auto script = Script::Parse("\xEF\xBB\xBF\n# intro\nwait 0.5\r\n\n  state  \nquit", "run.txt", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->lines().size(), 3u);
+  EXPECT_EQ(script->lines()[0].line, 3);
+  EXPECT_EQ(script->lines()[0].name, "wait");
+  EXPECT_EQ(script->lines()[0].args, std::vector<std::string>{"0.5"});
+  EXPECT_EQ(script->lines()[1].line, 5);
+  EXPECT_EQ(script->lines()[2].line, 6);
+  EXPECT_EQ(script->lines()[2].name, "quit");
+
+  auto empty = Script::Parse("", "empty.txt", error);
+  ASSERT_TRUE(empty) << error;
+  EXPECT_TRUE(empty->lines().empty());
+}
+
+TEST(ScriptParse, ReportsTheFirstBadLine) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"wait 1\njump\n", "s.txt:2: unknown command 'jump'"},
+      {"state now", "s.txt:1: state takes no arguments, got 1 (usage: state)"},
+      {"\n\nwait", "s.txt:3: wait takes 1 argument, got 0 (usage: wait SECONDS)"},
+      {"expect frame", "s.txt:1: expect takes 2 arguments, got 1 (usage: expect KEY VALUE)"},
+      {"wait -1", "s.txt:1: wait: SECONDS must be a non-negative number, got '-1'"},
+      {"wait soon", "s.txt:1: wait: SECONDS must be a non-negative number, got 'soon'"},
+      {"wait inf", "s.txt:1: wait: SECONDS must be a non-negative number, got 'inf'"},
+      {"state\nexpect name \"Old", "s.txt:2: unterminated quote"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_FALSE(Script::Parse(c.text, "s.txt", error));
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  EXPECT_FALSE(Script::Load("/no/such/dir/s.txt", error));
+  EXPECT_EQ(error, "/no/such/dir/s.txt: cannot read the script");
+}
+
+// --- script running in process -----------------------------------------------------------------
+
+// Commands and state fields registered the way other parts of the game will register theirs.
+class ScriptRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptCommands::Register("give", {.minArgs = 1,
+                                      .maxArgs = 1,
+                                      .usage = "give GOLD",
+                                      .handler = [this](const ScriptArgs& args, ScriptContext&) {
+                                        gold_ += std::stoi(args[0]);
+                                      }});
+    ScriptCommands::Register("stop", {.minArgs = 0,
+                                      .maxArgs = ScriptCommand::kAnyCount,
+                                      .usage = "stop [WORDS...]",
+                                      .handler = [](const ScriptArgs&, ScriptContext& ctx) {
+                                        ctx.engine().Quit();
+                                      }});
+    ScriptCommands::Register("explode", {.minArgs = 0,
+                                         .maxArgs = 0,
+                                         .usage = "explode",
+                                         .handler = [](const ScriptArgs&, ScriptContext&) {
+                                           throw std::runtime_error("boom");
+                                         }});
+    StateFields::Register("gold", [this](nlohmann::ordered_json& v) { v = gold_; });
+    StateFields::Register("city", [](nlohmann::ordered_json& v) {
+      v = {{"name", "Old Farm"}, {"level", 2}, {"panels", {"Shop", "Map"}}};
+    });
+  }
+  void TearDown() override {
+    for (auto name : {"give", "stop", "explode"}) ScriptCommands::Unregister(name);
+    StateFields::Unregister("gold");
+    StateFields::Unregister("city");
+  }
+
+  int Run(const std::string& text) {
+    std::string error;
+    auto script = Script::Parse(text, "t.txt", error);
+    EXPECT_TRUE(script) << error;
+    if (!script) return -1;
+    ScriptContext ctx(engine_, out_);
+    return script->Run(ctx, errors_);
+  }
+  std::vector<json> StateLines() const {
+    std::vector<json> lines;
+    std::istringstream in(out_.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+  }
+
+  hr::Engine engine_;
+  std::ostringstream out_, errors_;
+  int gold_ = 0;
+};
+
+TEST_F(ScriptRun, StateCarriesTheClockThenRegisteredFieldsInOrder) {
+  EXPECT_EQ(Run("give 5\nwait 0.5\nstate\ngive 2\nstate\n"), kExitOk) << errors_.str();
+  auto lines = StateLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["frame"], 30);
+  EXPECT_EQ(lines[0]["gold"], 5);
+  EXPECT_EQ(lines[1]["gold"], 7);
+  std::vector<std::string> keys;
+  auto first = nlohmann::ordered_json::parse(out_.str().substr(0, out_.str().find('\n')));
+  for (auto& [k, v] : first.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "unscaledTime", "timeScale", "gold", "city"}));
+}
+
+TEST_F(ScriptRun, ExpectComparesTextNumbersAndNestedFields) {
+  EXPECT_EQ(Run("give 3\n"
+                "expect gold 3\n"
+                "expect gold 3.0\n"
+                "expect timeScale 1\n"
+                "expect city.name \"Old Farm\"\n"
+                "expect city.level 2\n"
+                "expect city.panels.1 Map\n"
+                R"(expect city.panels "[\"Shop\",\"Map\"]")"),
+            kExitOk)
+      << errors_.str();
+  EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(ScriptRun, FailedExpectationStopsWithItsLine) {
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"give 3\nexpect gold 4\nstate\n", "t.txt:2: expectation failed: gold is 3, expected 4\n"},
+      {"expect city.name Farm\n", "t.txt:1: expectation failed: city.name is Old Farm, expected Farm\n"},
+      {"expect diamonds 1\n", "t.txt:1: expectation failed: no field 'diamonds' in the state\n"},
+      {"expect city.panels.2 Shop\n", "t.txt:1: expectation failed: no field 'city.panels.2' in the state\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    out_.str("");
+    errors_.str("");
+    EXPECT_EQ(Run(c.script), kExitExpectation);
+    EXPECT_EQ(errors_.str(), c.error);
+    EXPECT_EQ(out_.str(), "");  // nothing after the failure ran
+  }
+}
+
+TEST_F(ScriptRun, EndsAtQuitWhenACommandThrowsOrWhenTheEngineQuits) {
+  EXPECT_EQ(Run("state\nquit\nstate\n"), kExitOk);
+  EXPECT_EQ(StateLines().size(), 1u);
+
+  out_.str("");
+  EXPECT_EQ(Run("explode\nstate\n"), kExitFailure);
+  EXPECT_EQ(errors_.str(), "t.txt:1: explode failed: boom\n");
+  EXPECT_EQ(out_.str(), "");
+
+  EXPECT_EQ(Run("stop any number of words\nwait 1\nstate\n"), kExitOk);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(hr::Time::FrameCount(), 0u);
+}
+
+// --- the built binary --------------------------------------------------------------------------
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+class AppBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hayride-app-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path WriteScript(const std::string& text) {
+    fs::path p = dir_ / "s.txt";
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+    return p;
+  }
+
+  // The usual headless run of a script, with its saved game in the temp folder.
+  RunResult RunScript(const std::string& text, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--headless", "--data-dir", (dir_ / "data").string(), "--script",
+                                  WriteScript(text).string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  }
+
+  // Runs the binary from the temp folder with the dummy video and audio drivers and HOME
+  // pointing at the temp folder, so nothing lands in the real user folders.
+  RunResult Run(const std::vector<std::string>& args) {
+    RunResult r;
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) {
+      std::string_view kv(*e);
+      if (kv.starts_with("SDL_VIDEODRIVER=") || kv.starts_with("SDL_AUDIODRIVER=") ||
+          kv.starts_with("HOME=") || kv.starts_with("XDG_DATA_HOME="))
+        continue;
+      envStore.emplace_back(kv);
+    }
+    envStore.push_back("SDL_VIDEODRIVER=dummy");
+    envStore.push_back("SDL_AUDIODRIVER=dummy");
+    envStore.push_back("HOME=" + dir_.string());
+    envStore.push_back("XDG_DATA_HOME=" + (dir_ / "xdg").string());
+    std::vector<char*> envp;
+    for (auto& s : envStore) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argStore{HAYRIDE_BINARY};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argStore) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+      ADD_FAILURE() << "pipe failed";
+      return r;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, HAYRIDE_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (rc != 0) {
+      close(outPipe[0]);
+      close(errPipe[0]);
+      ADD_FAILURE() << "cannot start " << HAYRIDE_BINARY;
+      return r;
+    }
+
+    // Read both streams until they close; a run that hangs is killed.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&r.out, &r.err};
+    int open = 2;
+    bool killed = false;
+    while (open > 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        killed = true;
+        break;
+      }
+      if (poll(fds, 2, 100) <= 0) continue;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buf[4096];
+        ssize_t n = read(fds[i].fd, buf, sizeof buf);
+        if (n > 0) {
+          sinks[i]->append(buf, static_cast<size_t>(n));
+        } else {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    for (auto& f : fds)
+      if (f.fd >= 0) close(f.fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(killed) << "the run did not end; stderr:\n" << r.err;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+  }
+
+  static std::vector<json> JsonLines(const std::string& out) {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_NO_THROW(lines.push_back(json::parse(line))) << line;
+    }
+    return lines;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AppBinary, SmokeScriptPrintsOneStateLineAndSavesInTheDataFolder) {
+  std::vector<std::string> args{"--headless", "--data-dir", (dir_ / "data").string(), "--script",
+                                std::string(HAYRIDE_SOURCE_DIR) + "/tools/smoke.txt", "--seed", "7"};
+  RunResult r = Run(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = JsonLines(r.out);
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_NEAR(lines[0]["frame"].get<double>(), 60, 1);
+  EXPECT_NEAR(lines[0]["unscaledTime"].get<double>(), 1.0, 1e-3);
+  EXPECT_NEAR(lines[0]["time"].get<double>(), 1.0, 1e-3);
+  EXPECT_EQ(lines[0]["timeScale"], 1.0);
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.sqlite3"));
+}
+
+TEST_F(AppBinary, GoodRunsExitZero) {
+  struct Case {
+    std::string name;
+    std::string script;  // empty: no --script
+    std::vector<std::string> extra;
+    std::vector<int> frames;  // frame of each state line
+  };
+  const Case cases[] = {
+      {"no script runs one second", "", {}, {}},
+      {"frame time sets the virtual clock", "wait 1\nstate\n", {"--frame-time", "0.1"}, {10}},
+      {"comments, blank lines and a passing expect",
+       "# warm up\n\nwait 0.5 # half\nstate\nwait 0.5\nstate\nexpect frame 60\n", {}, {30, 60}},
+      {"nothing runs after quit", "state\nquit\nstate\n", {}, {0}},
+      {"wait 0 runs no frame", "wait 0\nstate\n", {}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = c.script.empty() ? Run({"--headless", "--data-dir", (dir_ / "data").string()})
+                                   : RunScript(c.script, c.extra);
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto lines = JsonLines(r.out);
+    std::vector<int> frames;
+    for (auto& l : lines) frames.push_back(l["frame"].get<int>());
+    EXPECT_EQ(frames, c.frames);
+  }
+}
+
+TEST_F(AppBinary, BadArgumentsAndScriptsExitTwoBeforeRunning) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;  // used when `script` is empty
+    std::string script;
+    std::string message;
+  };
+  const std::string missing = (dir_ / "missing.txt").string();
+  const std::string s = (dir_ / "s.txt").string();
+  const Case cases[] = {
+      {"unknown option", {"--bogus"}, "", "hayride: unknown option '--bogus'\nTry 'hayride --help'"},
+      {"seed not a number", {"--headless", "--seed", "x"}, "", "hayride: bad value for --seed: 'x'"},
+      {"seed without value", {"--headless", "--seed"}, "", "hayride: option '--seed' needs a value"},
+      {"missing script file", {"--headless", "--script", missing}, "",
+       "hayride: script file not found: '" + missing + "'"},
+      {"missing assets folder", {"--headless", "--assets", missing}, "",
+       "hayride: assets folder not found: '" + missing + "'"},
+      {"unknown command", {}, "wait 1\njump high\n", s + ":2: unknown command 'jump'"},
+      {"wrong argument count", {}, "state\nwait\n", s + ":2: wait takes 1 argument, got 0 (usage: wait SECONDS)"},
+      {"negative wait", {}, "state\n\nwait -1\n", s + ":3: wait: SECONDS must be a non-negative number, got '-1'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = c.script.empty() ? Run(c.args) : RunScript(c.script);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // the bad line was found before `state` ran
+  }
+}
+
+TEST_F(AppBinary, FailedExpectationExitsThree) {
+  RunResult r = RunScript("wait 1\nstate\nexpect frame 61\nstate\n");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find((dir_ / "s.txt").string() + ":3: expectation failed: frame is 60, expected 61"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(JsonLines(r.out).size(), 1u);
+}
+
+TEST_F(AppBinary, HelpPrintsUsageAndExitsZero) {
+  RunResult r = Run({"--help"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (const char* word : {"Usage: hayride", "--headless", "--data-dir", "--seed", "--script", "wait SECONDS",
+                           "expect KEY VALUE"})
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(AppBinary, WindowedScriptRunsOnTheRealClock) {
+  fs::path script = WriteScript("wait 0.1\nstate\nquit\n");
+  RunResult r = Run({"--data-dir", (dir_ / "data").string(), "--script", script.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = JsonLines(r.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_GE(lines[0]["unscaledTime"].get<double>(), 0.1 - 1e-6);
+  EXPECT_GE(lines[0]["frame"].get<int>(), 1);
+}
+
+}  // namespace
+}  // namespace hayride
