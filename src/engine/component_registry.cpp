@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/log.h"
+#include "engine/physics.h"
 
 namespace hr {
 
@@ -101,11 +102,59 @@ bool ComponentRegistry::Unregister(std::string_view name) {
   return true;
 }
 
+void RegisterPhysicsComponents();
+
 void RegisterEngineComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  // The engine's component types register here, next to one another, as they are added.
+  RegisterPhysicsComponents();
+}
+
+namespace {
+// A setter-based field: reads a value of type V and hands it to the component's setter.
+template <class T, class V>
+auto Setter(void (T::*set)(V)) {
+  return [set](T& c, JsonReader& r) {
+    std::decay_t<V> v{};
+    if (r.Read(v)) (c.*set)(std::move(v));
+  };
+}
+
+constexpr EnumName<BodyType> kBodyTypeNames[] = {
+    {"Dynamic", BodyType::Dynamic}, {"Kinematic", BodyType::Kinematic}, {"Static", BodyType::Static}};
+
+template <class T>
+ComponentTypeBuilder<T> ColliderFields(ComponentTypeBuilder<T> b) {
+  b.Field("isTrigger", Setter(&T::SetTrigger))
+      .Field("offset", Setter(&T::SetOffset))
+      .Field("density", Setter(&T::SetDensity));
+  return b;
+}
+}  // namespace
+
+void RegisterPhysicsComponents() {
+  ComponentRegistry::Register<Rigidbody2D>("Rigidbody2D")
+      .Field("bodyType",
+             [](Rigidbody2D& rb, JsonReader& r) {
+               BodyType t = rb.bodyType();
+               if (r.ReadEnum(t, EnumNames<BodyType>(kBodyTypeNames))) rb.SetBodyType(t);
+             })
+      .Field("mass", Setter(&Rigidbody2D::SetMass))
+      .Field("gravityScale", Setter(&Rigidbody2D::SetGravityScale))
+      .Field("linearDamping", Setter(&Rigidbody2D::SetLinearDamping))
+      .Field("angularDamping", Setter(&Rigidbody2D::SetAngularDamping))
+      .Field("fixedRotation", Setter(&Rigidbody2D::SetFixedRotation));
+  ColliderFields(ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D"))
+      .Field("radius", Setter(&CircleCollider2D::SetRadius));
+  ColliderFields(ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D"))
+      .Field("size", Setter(&BoxCollider2D::SetSize))
+      .Field("edgeRadius", Setter(&BoxCollider2D::SetEdgeRadius));
+  ColliderFields(ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D"))
+      .Field("points", Setter(&PolygonCollider2D::SetPoints));
+  ColliderFields(ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D"))
+      .Field("points", Setter(&EdgeCollider2D::SetPoints))
+      .Field("edgeRadius", Setter(&EdgeCollider2D::SetEdgeRadius));
 }
 
 }  // namespace hr
