@@ -83,15 +83,15 @@ std::string CheckLevels(const LevelSetting& levels, const GameSetting& game, con
 
 }  // namespace
 
-// --- SettingMananager -------------------------------------------------------------------------
+// --- SettingMananger -------------------------------------------------------------------------
 
-void SettingMananager::Awake() { instance_ = this; }
+void SettingMananger::Awake() { instance_ = this; }
 
-void SettingMananager::OnDestroy() {
+void SettingMananger::OnDestroy() {
   if (instance_.Get() == this) instance_.Reset();
 }
 
-const GameSetting& SettingMananager::GetGameSetting() const {
+const GameSetting& SettingMananger::GetGameSetting() const {
   const auto& chosen = GameMain::IsTestData() ? gameSetting_test : gameSetting;
   if (chosen) return *chosen;
   static const GameSetting empty;
@@ -100,11 +100,11 @@ const GameSetting& SettingMananager::GetGameSetting() const {
   return empty;
 }
 
-const CitySetting* SettingMananager::GetCitySetting() const {
+const CitySetting* SettingMananger::GetCitySetting() const {
   return (GameMain::IsTestData() ? citySetting_test : citySetting).get();
 }
 
-const GoldStoreSetting* SettingMananager::GetGoldStoreSetting() const {
+const GoldStoreSetting* SettingMananger::GetGoldStoreSetting() const {
   return (GameMain::IsTestData() ? goldStoreSetting_test : goldStoreSetting).get();
 }
 
@@ -164,7 +164,7 @@ std::shared_ptr<const LevelSetting> SettingsLoader::GetLevelSetting(std::string_
   return it == levels.end() ? nullptr : it->second;
 }
 
-std::string SettingsLoader::LoadAll(SettingMananager& mgr) {
+std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
   auto game = LoadGameSetting(kGameSettingFile);
   if (!game) return game.error;
   auto gameTest = LoadGameSetting(kGameSettingTestFile);
@@ -186,15 +186,15 @@ std::string SettingsLoader::LoadAll(SettingMananager& mgr) {
   return {};
 }
 
-bool LoadGameSettings(SettingMananager& mgr, std::string& error) {
+bool LoadGameSettings(SettingMananger& mgr, std::string& error) {
   error = SettingsLoader::LoadAll(mgr);
   return error.empty();
 }
 
 bool LoadGameSettings(std::string& error) {
-  SettingMananager* mgr = SettingMananager::instance();
+  SettingMananger* mgr = SettingMananger::instance();
   if (!mgr) {
-    error = "no SettingMananager in the scene to hold the settings";
+    error = "no SettingMananger in the scene to hold the settings";
     return false;
   }
   return LoadGameSettings(*mgr, error);

@@ -1,8 +1,8 @@
-// SettingMananager: the component that holds every settings asset and picks the test or the
+// SettingMananger: the component that holds every settings asset and picks the test or the
 // production set; SettingsLoader: reads the settings files once at start and checks them.
 //
 // Start-up (the app's scene builder):
-//   auto* settings = node->AddComponent<SettingMananager>();
+//   auto* settings = node->AddComponent<SettingMananger>();
 //   std::string error;
 //   if (!LoadGameSettings(*settings, error)) { std::cerr << error << '\n'; return false; }  // exit 2
 //
@@ -38,7 +38,7 @@ struct LocalizationAsset;
 struct SDKInfo;
 struct DialogLabelSetting;
 
-class SettingMananager : public hr::Component {
+class SettingMananger : public hr::Component {
  public:
   std::shared_ptr<const GameSetting> gameSetting;
   std::shared_ptr<const CitySetting> citySetting;
@@ -54,7 +54,7 @@ class SettingMananager : public hr::Component {
   std::shared_ptr<const hayride::SDKInfo> SDKInfo;
   std::shared_ptr<const DialogLabelSetting> _DialogLabel;
 
-  static SettingMananager* instance() { return instance_.Get(); }
+  static SettingMananger* instance() { return instance_.Get(); }
 
   // The test variant while the root component's test flag is set, else the production one.
   // Before the settings are loaded it logs the fault and answers an empty record.
@@ -72,7 +72,7 @@ class SettingMananager : public hr::Component {
   void OnDestroy() override;
 
  private:
-  static inline hr::Ref<SettingMananager> instance_;
+  static inline hr::Ref<SettingMananger> instance_;
 };
 
 class SettingsLoader {
@@ -87,7 +87,7 @@ class SettingsLoader {
 
   // Reads every settings file this loader knows (both game settings and the level lists of both
   // data sets) and, when all are sound, puts them into `mgr`. Returns "" or the first problem.
-  static std::string LoadAll(SettingMananager& mgr);
+  static std::string LoadAll(SettingMananger& mgr);
 
   // One game settings file (relative to the assets folder), checked.
   static hr::LoadResult<std::shared_ptr<const GameSetting>> LoadGameSetting(std::string_view rel);
@@ -113,8 +113,8 @@ class SettingsLoader {
 };
 
 // LoadAll for the app: true when every settings file is sound; otherwise `error` holds the first
-// problem. The second form loads into the scene's SettingMananager.
-bool LoadGameSettings(SettingMananager& mgr, std::string& error);
+// problem. The second form loads into the scene's SettingMananger.
+bool LoadGameSettings(SettingMananger& mgr, std::string& error);
 bool LoadGameSettings(std::string& error);
 
 }  // namespace hayride

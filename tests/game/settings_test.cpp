@@ -27,19 +27,19 @@ namespace fs = std::filesystem;
 
 constexpr const char* kAssets = HAYRIDE_SOURCE_DIR "/assets";
 
-// A SettingMananager on its own node, in a fresh engine.
+// A SettingMananger on its own node, in a fresh engine.
 class SettingsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     hr::Resources::SetRoot(kAssets);
     node_ = hr::Node::Create("Settings");
-    mgr_ = node_->AddComponent<SettingMananager>();
+    mgr_ = node_->AddComponent<SettingMananger>();
   }
   void TearDown() override { hr::Resources::SetRoot(kAssets); }
 
   hr::Engine engine_;
   hr::Node* node_ = nullptr;
-  SettingMananager* mgr_ = nullptr;
+  SettingMananger* mgr_ = nullptr;
 };
 
 // --- the authored files ----------------------------------------------------------------------
@@ -50,7 +50,7 @@ TEST_F(SettingsAssetsTest, EveryFileLoadsAndTheFlagPicksTheDataSet) {
   std::string error;
   ASSERT_TRUE(LoadGameSettings(error)) << error;
   ASSERT_TRUE(mgr_->gameSetting && mgr_->gameSetting_test);
-  EXPECT_EQ(SettingMananager::instance(), mgr_);
+  EXPECT_EQ(SettingMananger::instance(), mgr_);
 
   // No root component: production.
   EXPECT_EQ(&mgr_->GetGameSetting(), mgr_->gameSetting.get());
@@ -151,7 +151,7 @@ TEST_F(SettingsAssetsTest, BeforeLoadingTheManagerAnswersAnEmptyRecord) {
   engine_.StepFrames(1);
   std::string error;
   EXPECT_FALSE(LoadGameSettings(error));
-  EXPECT_EQ(error, "no SettingMananager in the scene to hold the settings");
+  EXPECT_EQ(error, "no SettingMananger in the scene to hold the settings");
 }
 
 // --- records ---------------------------------------------------------------------------------
