@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game_commands.h"
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/player_prefs.h"
+#include "engine/render/renderer.h"
 #include "engine/resources.h"
 #include "engine/time.h"
 
@@ -25,7 +27,6 @@ namespace {
 
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
-constexpr hr::Color kSky = hr::Color::RGBA8(135, 206, 235);
 
 // SDL video and events, for the windowed run. Shut down when the last owner goes.
 struct SdlVideo {
@@ -45,9 +46,9 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
   }
+  SDL_Window* sdl() const { return window_; }
 
   bool Open(std::string& error) {
     window_ = SDL_CreateWindow("Hayride", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
@@ -56,27 +57,9 @@ class Window {
       error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-      hr::Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
-                       "); drawing in software");
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    }
-    if (!renderer_) {
-      error = std::string("cannot create a renderer: ") + SDL_GetError();
-      return false;
-    }
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0) refreshRate_ = mode.refresh_rate;
     return true;
-  }
-
-  // Drawing for now: the sky. The engine calls this as its render hook.
-  void Render() {
-    auto byte = [](float c) { return static_cast<Uint8>(hr::mathf::Clamp01(c) * 255.0f + 0.5f); };
-    SDL_SetRenderDrawColor(renderer_, byte(kSky.r), byte(kSky.g), byte(kSky.b), 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
   }
 
   // Starts the real clock afresh, so set-up time does not count as a frame.
@@ -128,7 +111,6 @@ class Window {
 
  private:
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
   int refreshRate_ = 0;  // 0 when unknown
   uint64_t last_ = 0;
 };
@@ -151,6 +133,7 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     return kExitUsage;
   }
 
+  RegisterGameCommands();
   // The whole script is checked before anything starts.
   std::optional<Script> script;
   if (!options.script.empty()) {
@@ -202,7 +185,11 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     config.headlessFrameTime = static_cast<float>(options.frameTime);
     config.seed = seed;
     hr::Engine engine(config);
-    if (window) engine.render = [w = window.get()] { w->Render(); };
+    // The same drawing path in both modes: a window's renderer, or a software one of the same
+    // size whose pixels a script can save.
+    std::unique_ptr<hr::Renderer> renderer =
+        window ? std::make_unique<hr::Renderer>(window->sdl()) : std::make_unique<hr::Renderer>();
+    renderer->Install(engine);
 
     if (buildScene && !buildScene(engine, options)) {
       std::cerr << "hayride: the game could not start\n";

@@ -1,6 +1,11 @@
 #include "app/app.h"
+#include "core/game_boot.h"
 
 int main(int argc, char** argv) {
-  // The game's first scene comes here once the game layer provides it.
-  return hayride::AppMain(argc, argv, [](hr::Engine&, const hayride::Options&) { return true; });
+  return hayride::AppMain(argc, argv, [](hr::Engine& engine, const hayride::Options& options) {
+    hayride::BootOptions boot;
+    if (options.testData) boot.testData = true;
+    if (options.allUnlock) boot.allUnlock = true;
+    return hayride::BuildGameScene(engine, boot);
+  });
 }

@@ -7,6 +7,8 @@
 namespace hayride {
 
 void GameMain::Awake() {
+  if (launchOverrides.isTest) isTest = *launchOverrides.isTest;
+  if (launchOverrides.isAllUnlockGame) isAllUnlockGame = *launchOverrides.isAllUnlockGame;
   instance_ = this;
   node()->MarkPersistent();
   hr::Time::SetTargetFrameRate(60);

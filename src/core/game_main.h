@@ -2,6 +2,8 @@
 // It lives on a node that survives scene resets. Services arrive here as they are built.
 #pragma once
 
+#include <optional>
+
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -23,6 +25,14 @@ class GameMain : public hr::Component {
 
  private:
   static inline hr::Ref<GameMain> instance_;
+
+ public:
+  // Set by the start-up from the command line; applied when the root wakes up.
+  struct LaunchOverrides {
+    std::optional<bool> isTest;
+    std::optional<bool> isAllUnlockGame;
+  };
+  static inline LaunchOverrides launchOverrides;
 };
 
 }  // namespace hayride

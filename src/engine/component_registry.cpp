@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/render/render_components.h"
 
 namespace hr {
 
@@ -109,6 +110,7 @@ void RegisterEngineComponents() {
   if (done) return;
   done = true;
   RegisterPhysicsComponents();
+  RegisterRenderComponents();
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The game binary's command line, automation scripts and run loop: parser cases in process, and
 // end-to-end runs of the built binary.
 #include <gtest/gtest.h>
+
+#include "support/binary_runner.h"
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -307,11 +309,7 @@ TEST_F(ScriptRun, EndsAtQuitWhenACommandThrowsOrWhenTheEngineQuits) {
 
 // --- the built binary --------------------------------------------------------------------------
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using testsupport::RunResult;
 
 class AppBinary : public ::testing::Test {
  protected:
@@ -339,87 +337,8 @@ class AppBinary : public ::testing::Test {
     return Run(args);
   }
 
-  // Runs the binary from the temp folder with the dummy video and audio drivers and HOME
-  // pointing at the temp folder, so nothing lands in the real user folders.
   RunResult Run(const std::vector<std::string>& args) {
-    RunResult r;
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-      std::string_view kv(*e);
-      if (kv.starts_with("SDL_VIDEODRIVER=") || kv.starts_with("SDL_AUDIODRIVER=") ||
-          kv.starts_with("HOME=") || kv.starts_with("XDG_DATA_HOME="))
-        continue;
-      envStore.emplace_back(kv);
-    }
-    envStore.push_back("SDL_VIDEODRIVER=dummy");
-    envStore.push_back("SDL_AUDIODRIVER=dummy");
-    envStore.push_back("HOME=" + dir_.string());
-    envStore.push_back("XDG_DATA_HOME=" + (dir_ / "xdg").string());
-    std::vector<char*> envp;
-    for (auto& s : envStore) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argStore{HAYRIDE_BINARY};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : argStore) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-      ADD_FAILURE() << "pipe failed";
-      return r;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, HAYRIDE_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (rc != 0) {
-      close(outPipe[0]);
-      close(errPipe[0]);
-      ADD_FAILURE() << "cannot start " << HAYRIDE_BINARY;
-      return r;
-    }
-
-    // Read both streams until they close; a run that hangs is killed.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&r.out, &r.err};
-    int open = 2;
-    bool killed = false;
-    while (open > 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        killed = true;
-        break;
-      }
-      if (poll(fds, 2, 100) <= 0) continue;
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        char buf[4096];
-        ssize_t n = read(fds[i].fd, buf, sizeof buf);
-        if (n > 0) {
-          sinks[i]->append(buf, static_cast<size_t>(n));
-        } else {
-          close(fds[i].fd);
-          fds[i].fd = -1;
-          --open;
-        }
-      }
-    }
-    for (auto& f : fds)
-      if (f.fd >= 0) close(f.fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_FALSE(killed) << "the run did not end; stderr:\n" << r.err;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    return testsupport::RunBinary(HAYRIDE_BINARY, args, dir_);
   }
 
   static std::vector<json> JsonLines(const std::string& out) {
