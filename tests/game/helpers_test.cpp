@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "util/game_clock.h"
+#include "util/sprite2d_helper.h"
 #include "util/project_helper.h"
 #include "util/script_utils.h"
 #include "util/time_stamp_helper.h"
@@ -124,6 +125,38 @@ TEST(ScriptUtilsTest, ChildLookupPrefersDirectPathsThenDepthFirst) {
   b->AddComponent<Tag>();
   EXPECT_EQ(ScriptUtils::GetChildComponetScript<Tag>(root, "btn"), nullptr);
   EXPECT_EQ(ScriptUtils::GetChildNodeComponets<Tag>(root).size(), 2u);
+}
+
+}  // namespace
+}  // namespace hayride
+
+namespace hayride {
+namespace {
+
+TEST(Sprite2DHelperTest, ViewAndSpriteFits) {
+  hr::Engine engine;
+  auto* cam = hr::Node::Create("cam")->AddComponent<hr::Camera>();
+  cam->size = 5;
+  hr::Vec2 screen = Sprite2DHelper::CalcScreenRatio();
+  hr::Vec2 view = Sprite2DHelper::CalcScreenWorldSize(cam);
+  EXPECT_FLOAT_EQ(view.y, 10);
+  EXPECT_FLOAT_EQ(view.x, 10 * screen.x / screen.y);
+
+  // A 4 m × 1 m strip (400 × 100 px at 100 px per unit).
+  auto strip = hr::Sprite::Create(nullptr, hr::RectF{0, 0, 400, 100}, {400, 100}, 100);
+  EXPECT_EQ(Sprite2DHelper::CalcWrodSize(strip.get()), (hr::Vec2{4, 1}));
+  hr::Vec2 stretch = Sprite2DHelper::ScaleSpriteToScreenSize(cam, strip.get(), false);
+  EXPECT_FLOAT_EQ(stretch.x, view.x / 4);
+  EXPECT_FLOAT_EQ(stretch.y, 10);
+  // The strip is wider than the view, so covering the view takes the height's scale.
+  hr::Vec2 cover = Sprite2DHelper::ScaleSpriteToScreenSize(cam, strip.get(), true);
+  EXPECT_FLOAT_EQ(cover.x, 10);
+  EXPECT_FLOAT_EQ(cover.y, 10);
+  EXPECT_FLOAT_EQ(Sprite2DHelper::ScaleSpriteToWorldSize(strip.get(), 2), 0.5f);
+
+  auto* sr = hr::Node::Create("s")->AddComponent<hr::SpriteRenderer>(strip);
+  sr->node()->SetLocalScale({2, 3, 1});
+  EXPECT_EQ(Sprite2DHelper::GetSprite2dSize(sr), (hr::Vec2{8, 3}));
 }
 
 }  // namespace
