@@ -29,7 +29,8 @@ std::string Format(std::string_view format, A&&... args) {
       size_t close = format.find('}', i);
       if (close != std::string_view::npos && close > i + 1) {
         std::string_view digits = format.substr(i + 1, close - i - 1);
-        bool numeric = digits.find_first_not_of("0123456789") == std::string_view::npos;
+        bool numeric = digits.size() <= 6 &&
+                       digits.find_first_not_of("0123456789") == std::string_view::npos;
         if (numeric) {
           size_t index = std::stoul(std::string(digits));
           if (index < count) {

@@ -1,13 +1,48 @@
 // GameMain: the root component of the game and the one access point to its shared services.
-// It lives on a node that survives scene resets. Services arrive here as they are built.
+// It lives on a node that survives scene resets. Services are created on first request and kept
+// for the whole run.
+//
+// The accessors of each area are implemented next to that area (game_main_economy.cpp,
+// game_main_meta.cpp, ...), so each area owns its wiring; this file and game_main.cpp hold the
+// creation and start steps.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/object.h"
 
+namespace hr {
+class Camera;
+class Node;
+}  // namespace hr
+
 namespace hayride {
+
+struct GameSetting;
+struct CitySetting;
+struct UIPrefabSetting;
+struct CheckInSetting;
+struct EventPrizeSetting;
+struct CarLevelData;
+class SettingMananger;
+class PersistentDataMgr;
+class UserData;
+class CheckInData;
+class GameLogicController;
+class GameAdditionalAttributes;
+class GameEventManager;
+class GameCity;
+class GameFarm;
+class GameIllustration;
+class GameAchievement;
+class AudioMgr;
+class SkillManager;
+class GoldStore;
+class GameProduct;
 
 class GameMain : public hr::Component {
  public:
@@ -20,19 +55,79 @@ class GameMain : public hr::Component {
   // True when a GameMain exists and has its test flag set.
   static bool IsTestData() { return instance_ && instance_->isTest; }
 
+  // --- accessors -------------------------------------------------------------------------
+  GameLogicController* GetLogicController() const { return logicController.Get(); }
+  GameAdditionalAttributes* AdditionalAttributes() const { return additionalAttributes_.get(); }
+  void SetAdditionalAttributes(std::shared_ptr<GameAdditionalAttributes> a) { additionalAttributes_ = std::move(a); }
+  GameEventManager* GetGameEventMgr() const { return eventMgr.get(); }
+  SettingMananger* GetSettingMgr() const;
+  const GameSetting& GetGameSetting() const;
+  const CitySetting* GetCitySetting() const;
+  const UIPrefabSetting* GetUIPrefabSetting() const;
+  const CheckInSetting* GetCheckInSetting() const;
+  const EventPrizeSetting* GetEventPrizeSetting() const;
+  PersistentDataMgr& GetDataMgr();
+  std::shared_ptr<UserData> GetUserData(bool refresh = false);
+  std::shared_ptr<CheckInData> GetCheckInData(bool refresh = false);
+  GameCity* GetGameCityMgr();
+  GameFarm* GetGameFarm();
+  GoldStore* GetGoldStore();
+  GameAchievement* GetGameAchievementMgr();
+  GameIllustration* GetGameIllustrationMgr();
+  SkillManager* GetSkillManager();
+  AudioMgr* GetAudioMgr() const { return audioMgr.Get(); }
+  hr::Node* GetCarRoot() const { return CarRoot.Get(); }
+  hr::Node* GetGameSceneObj() const { return GameSceneObj.Get(); }
+  hr::Camera* GameCamera();
+  hr::Vec2 ViewSize();
+  const GameProduct* GetCurCarSkin();
+  const GameProduct* GetCurCharacterSkin();
+  const CarLevelData* GetCarLevel(int id);
+
+  // --- state changes ---------------------------------------------------------------------
+  void SetVolume(float value);
+  void EnableVibrate(bool enable);
+  bool ApplyCarSkin(int skinId);
+  bool ApplyCharacterSkin(int skinId);
+
+  // --- lifecycle -------------------------------------------------------------------------
   void Awake() override;
+  void Start() override;
+  void OnApplicationFocus(bool hasFocus) override;
   void OnDestroy() override;
 
- private:
-  static inline hr::Ref<GameMain> instance_;
+  // Authored references.
+  hr::Ref<AudioMgr> audioMgr;
+  hr::Ref<SettingMananger> settingMgr;
+  hr::Ref<hr::Node> CarRoot;
+  hr::Ref<hr::Node> GameSceneObj;
 
- public:
   // Set by the start-up from the command line; applied when the root wakes up.
   struct LaunchOverrides {
     std::optional<bool> isTest;
     std::optional<bool> isAllUnlockGame;
   };
   static inline LaunchOverrides launchOverrides;
+
+ private:
+  static inline hr::Ref<GameMain> instance_;
+
+ public:
+  // Services, created on first request by the accessors (each area's file fills its own).
+  hr::Ref<GameLogicController> logicController;
+  std::shared_ptr<GameAdditionalAttributes> additionalAttributes_;
+  std::shared_ptr<GameEventManager> eventMgr;
+  std::shared_ptr<GameCity> GameCityMgr;
+  std::shared_ptr<GameIllustration> GameIllustrationMgr;
+  std::shared_ptr<GameAchievement> GameAchievementMgr;
+  std::shared_ptr<SkillManager> skillMgr;
+  std::shared_ptr<GoldStore> goldStore;
+  std::shared_ptr<CheckInData> checkInData;
+  std::shared_ptr<PersistentDataMgr> dataMgr;
+  hr::Ref<hr::Camera> _GameCamera;
+  std::optional<hr::Vec2> _ViewSize;
+
+
 };
 
 }  // namespace hayride

@@ -1,0 +1,34 @@
+#include "data/achievement_data.h"
+
+#include "data/record_io.h"
+
+namespace hayride {
+
+using namespace record_io;
+using json_text::Json;
+using K = PersistenceKey;
+
+namespace {
+bool ReadStars(const Json& j, IntMap<bool>& out, std::string& why) {
+  return json_text::ReadMap(j, out, json_text::ReadBool, why);
+}
+}  // namespace
+
+AchievementData AchievementData::GetLocalData() {
+  AchievementData data;
+  if (IsFirstRun(K::isNewAchievement)) {
+    Prefs().SaveData(K::isNewAchievement, false);
+    return data;
+  }
+  // Nothing is stored until the first achievement is reached.
+  data.starAchievement_ =
+      LoadJson<IntMap<bool>>(K::StarAchievement, IfAbsent::Quiet, IfAbsent::Warn, ReadStars);
+  return data;
+}
+
+void AchievementData::RecordStarAchievement(int32_t id, bool received) {
+  starAchievement_.Set(id, received);
+  SaveJson(K::StarAchievement, json_text::MapToJson(starAchievement_, [](bool b) { return Json(b); }));
+}
+
+}  // namespace hayride
