@@ -13,13 +13,16 @@
 
 #include "app/game_commands.h"
 #include "app/script.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/player_prefs.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/input.h"
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "services/analytics/json_lines_tracker.h"
 
 namespace hayride {
 
@@ -69,6 +72,7 @@ class Window {
   void Frame(hr::Engine& engine) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+      hr::Input::HandleSdlEvent(ev);
       if (ev.type == SDL_QUIT) {
         engine.Quit();
       } else if (ev.type == SDL_WINDOWEVENT) {
@@ -178,6 +182,21 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     }
   }
 
+  // Sound: the dummy driver headless, so everything runs the same and nothing is heard.
+  hr::AudioOptions audio;
+  audio.headless = options.headless;
+  hr::AudioSystem::Open(audio);
+
+  if (!options.analyticsLog.empty()) {
+    std::string error;
+    if (!AttachAnalyticsLog(options.analyticsLog, &error)) {
+      std::cerr << "hayride: " << error << '\n';
+      hr::AudioSystem::Close();
+      hr::PlayerPrefs::Close();
+      return kExitUsage;
+    }
+  }
+
   int code = kExitOk;
   {
     hr::EngineConfig config;
@@ -190,6 +209,7 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     std::unique_ptr<hr::Renderer> renderer =
         window ? std::make_unique<hr::Renderer>(window->sdl()) : std::make_unique<hr::Renderer>();
     renderer->Install(engine);
+    hr::Input::Install(engine);
 
     if (buildScene && !buildScene(engine, options)) {
       std::cerr << "hayride: the game could not start\n";
@@ -211,6 +231,7 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     engine.Quit();
     engine.render = nullptr;
   }
+  hr::AudioSystem::Close();
   hr::PlayerPrefs::Close();
   return code;
 }

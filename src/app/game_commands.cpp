@@ -7,6 +7,9 @@
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
+#include "engine/node.h"
+#include "engine/ui/gallery.h"
+#include "engine/ui/input.h"
 #include "util/game_clock.h"
 
 namespace hayride {
@@ -21,9 +24,87 @@ bool ParseClockShift(const std::string& text, double& out) {
   return end && *end == '\0';
 }
 
+// Lets injected input play out: a tap needs a press and a release frame, a drag its duration.
+void RunInjected(ScriptContext& ctx) {
+  for (int guard = 0; guard < 100000 && hr::Input::InjectionPending(); ++guard) ctx.Advance(ctx.engine().config().headlessFrameTime);
+}
+
+bool ParseNumber(const std::string& text, float& out) {
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0';
+}
+
+std::string CheckNumbers(const ScriptArgs& args) {
+  float v = 0;
+  for (const auto& a : args)
+    if (!ParseNumber(a, v)) return "expected a number, got " + a;
+  return {};
+}
+
 }  // namespace
 
 void RegisterGameCommands() {
+  ScriptCommands::Register(
+      "gallery",
+      {.minArgs = 0,
+       .maxArgs = 0,
+       .usage = "gallery",
+       .handler =
+           [](const ScriptArgs&, ScriptContext&) {
+             hr::Node* root = hr::Node::Create("GalleryCanvas");
+             hr::BuildWidgetGallery(root);
+           },
+       .help = "open the widget test screen over the game (every widget kind, three scripts of text)"});
+
+  ScriptCommands::Register(
+      "tap",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "tap NODE_NAME",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             auto at = hr::Input::FindTapTarget(args[0]);
+             if (!at) {
+               ctx.Fail("no active, interactable node named " + args[0]);
+               return;
+             }
+             hr::Input::InjectTap(*at);
+             RunInjected(ctx);
+           },
+       .help = "tap the centre of the first active, interactable node of that name (top panel first)"});
+
+  ScriptCommands::Register(
+      "tap-at",
+      {.minArgs = 2,
+       .maxArgs = 2,
+       .usage = "tap-at X Y",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             float x = 0, y = 0;
+             ParseNumber(args[0], x);
+             ParseNumber(args[1], y);
+             hr::Input::InjectTap({x, y});
+             RunInjected(ctx);
+           },
+       .check = CheckNumbers,
+       .help = "tap at X Y in 1920x1080 reference coordinates (origin top-left)"});
+
+  ScriptCommands::Register(
+      "drag",
+      {.minArgs = 5,
+       .maxArgs = 5,
+       .usage = "drag X1 Y1 X2 Y2 SECONDS",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             float v[5] = {};
+             for (int i = 0; i < 5; ++i) ParseNumber(args[static_cast<size_t>(i)], v[i]);
+             hr::Input::InjectDrag({v[0], v[1]}, {v[2], v[3]}, v[4]);
+             RunInjected(ctx);
+           },
+       .check = CheckNumbers,
+       .help = "drag one finger from X1 Y1 to X2 Y2 over SECONDS (reference coordinates)"});
+
   ScriptCommands::Register(
       "shot",
       {.minArgs = 1,

@@ -45,7 +45,7 @@ constexpr Spec kSpecs[] = {
     {"--help", Kind::Flag},       {"--headless", Kind::Flag},   {"--data-dir", Kind::Value},
     {"--assets", Kind::Value},    {"--seed", Kind::Value},      {"--script", Kind::Value},
     {"--log", Kind::Flag},        {"--frame-time", Kind::Value}, {"--test-data", Kind::Flag},
-    {"--all-unlock", Kind::Flag}, {"--autoplay", Kind::Flag},
+    {"--all-unlock", Kind::Flag}, {"--autoplay", Kind::Flag},   {"--analytics-log", Kind::Value},
 };
 
 const Spec* FindSpec(std::string_view name) {
@@ -67,6 +67,7 @@ std::string Apply(Options& o, std::string_view name, std::string_view value) {
   else if (name == "--data-dir") o.dataDir = fs::path(value);
   else if (name == "--assets") o.assetsDir = fs::path(value);
   else if (name == "--script") o.script = fs::path(value);
+  else if (name == "--analytics-log") o.analyticsLog = fs::path(value);
   else if (name == "--seed") {
     uint64_t seed = 0;
     if (!ParseU64(value, seed))
@@ -195,6 +196,8 @@ std::string UsageText() {
   --test-data       use the test settings
   --all-unlock      start with everything unlocked
   --autoplay        let the game play itself
+  --analytics-log FILE
+                    write every analytics event to FILE, one JSON line each
 
 Script commands, one per line ('#' starts a comment):
 )";

@@ -36,6 +36,7 @@ struct Options {
   bool testData = false;
   bool allUnlock = false;
   bool autoplay = false;
+  std::filesystem::path analyticsLog;  // --analytics-log: one JSON line per analytics event
 };
 
 struct ParsedOptions {

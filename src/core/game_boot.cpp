@@ -6,7 +6,10 @@
 #include "core/setting_mananger.h"
 #include "engine/component_registry.h"
 #include "engine/engine.h"
+#include "engine/node.h"
 #include "engine/node_template.h"
+#include "services/audio_mgr.h"
+#include "services/localization_components.h"
 
 namespace hayride {
 
@@ -14,15 +17,31 @@ void RegisterGameComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterAudioComponents();
+  RegisterLocalizationComponents();
   hr::ComponentRegistry::Register<GameMain>("GameMain")
       .Field("isTest", &GameMain::isTest)
-      .Field("isAllUnlockGame", &GameMain::isAllUnlockGame);
+      .Field("isAllUnlockGame", &GameMain::isAllUnlockGame)
+      .Field("audioMgr", &GameMain::audioMgr)
+      .Field("CarRoot", &GameMain::CarRoot)
+      .Field("GameSceneObj", &GameMain::GameSceneObj);
   hr::ComponentRegistry::Register<SettingMananger>("SettingMananger");
 }
 
 bool BuildGameScene(hr::Engine&, const BootOptions& options) {
   hr::RegisterEngineComponents();
   RegisterGameComponents();
+
+  // The settings come first, on a node of their own, so every component of the root template
+  // finds them when it wakes up.
+  hr::Node* settingsNode = hr::Node::Create("SettingMananger");
+  settingsNode->MarkPersistent();
+  auto* settings = settingsNode->AddComponent<SettingMananger>();
+  std::string error;
+  if (!LoadGameSettings(*settings, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
 
   GameMain::launchOverrides = {options.testData, options.allUnlock};
   std::vector<hr::JsonError> errors;
@@ -32,14 +51,8 @@ bool BuildGameScene(hr::Engine&, const BootOptions& options) {
                                                 : errors.front().Message().c_str());
     return false;
   }
-  SettingMananger* settings = SettingMananger::instance();
-  if (!settings) {
-    std::fprintf(stderr, "%s: the root template has no SettingMananger\n", options.rootTemplate.c_str());
-    return false;
-  }
-  std::string error;
-  if (!LoadGameSettings(*settings, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (!GameMain::instance()) {
+    std::fprintf(stderr, "%s: the root template has no GameMain\n", options.rootTemplate.c_str());
     return false;
   }
   return true;

@@ -1,6 +1,14 @@
 #include "core/game_main.h"
 
 #include "core/debuger.h"
+#include "data/player_prefs_game.h"
+#include "data/system_data.h"
+#include "data/tutorial_data.h"
+#include "data/user_city_data.h"
+#include "services/ads/ad_back_end.h"
+#include "services/audio_mgr.h"
+#include "services/localization_manager.h"
+#include "services/vibration.h"
 #include "core/setting_mananger.h"
 #include "data/persistent_data_mgr.h"
 #include "data/check_in_data.h"
@@ -26,11 +34,107 @@ void GameMain::Awake() {
 #else
   Debuger::EnableLogger = false;
 #endif
+  if (!createServicesOnAwake) return;
+  CreateAdBackEnd();
+  LocalizationManager::instance().Init();
 }
 
-void GameMain::Start() {}
+void GameMain::Start() {
+  EnsureFirstLaunchRecords(GetDataMgr());
+  NewGame();
+  if (areaStart) areaStart(*this);  // level controller, bonuses, events: as the areas land
+  ApplyGameConfig();
+  firstScreen_ = InitUI();
+  if (AudioMgr* audio = GetAudioMgr()) audio->Play_BG();
+}
 
-void GameMain::OnApplicationFocus(bool) {}
+void GameMain::NewGame() {
+  IntBoolen isNew = PlayerPrefsGame::instance().GetDataBoolen(PersistenceKey::isNewGame, true);
+  if (isNew.IsEmpty() || isNew.ToBoolen()) {
+    if (isAllUnlockGame) AllUnlockGame();
+    PlayerPrefsGame::instance().SaveData(PersistenceKey::isNewGame, false);
+  }
+}
+
+void GameMain::AllUnlockGame() {
+  PersistentDataMgr& data = GetDataMgr();
+  auto city = data.GetUserCityData(false);
+  city->UnlockLevel(0, 49);
+  city->UnlockCity(1);
+  city->UnlockLevel(1, 49);
+  auto user = data.GetUserData(false);
+  user->AddGold(999999999);
+  user->AddDiamond(999999);
+  auto t = data.GetTutorialData(false);
+  t->CompleteClickCheckIn();
+  t->CompleteFarm_1();
+  t->CompleteFarm_2();
+  t->CompleteFarm_3();
+  t->CompleteFarm_4();
+  t->CompleteGame_1();
+  t->CompleteGame_2();
+  t->CompleteGame_3();
+  t->CompleteGame_4();
+  t->CompleteGame_5();
+  t->CompleteGame_6();
+  t->CompleteHomeShop_1();
+  t->CompleteMain_1();
+  t->CompleteMain_2();
+  t->CompleteMain_3();
+  t->CompleteMain_4();
+  t->CompleteWeapon_1();
+  t->AddPlayTimers();
+  t->AddPlayTimers();
+}
+
+void GameMain::ApplyGameConfig() {
+  SystemData system = SystemData::GetLocalData();
+  // A volume that was never stored reads as the sentinel: play at full volume then.
+  float volume = PlayerPrefsGame::IsEmpty(system.Volume()) ? 1.0f : system.Volume();
+  if (AudioMgr* audio = GetAudioMgr()) audio->SetVolume(volume);
+  Vibration::enable = system.Vibrate();
+}
+
+FirstScreen GameMain::ChooseFirstScreen() {
+  const TutorialData& t = *GetDataMgr().GetTutorialData(false);
+  if (!PlayerPrefsGame::HasData(PersistenceKey::PlayStory)) return FirstScreen::MainWithStory;
+  if (t.Main_1() || t.Main_2()) return FirstScreen::Main;
+  if (t.Farm_1()) return FirstScreen::Farm;
+  if (t.Main_4()) return FirstScreen::Main;
+  if (t.ClickCheckIn() && t.Farm_2()) return FirstScreen::Farm;
+  return FirstScreen::Main;
+}
+
+FirstScreen GameMain::InitUI() {
+  FirstScreen choice = ChooseFirstScreen();
+  if (openFirstScreen) openFirstScreen(choice);
+  return choice;
+}
+
+const char* FirstScreenName(FirstScreen s) {
+  switch (s) {
+    case FirstScreen::MainWithStory: return "MainPanel+StoryPanel";
+    case FirstScreen::Main: return "MainPanel";
+    case FirstScreen::Farm: return "FarmPanel";
+  }
+  return "?";
+}
+
+void GameMain::OnApplicationFocus(bool hasFocus) {
+  if (focusChanged) focusChanged(*this, hasFocus);
+}
+
+void GameMain::SetVolume(float value) {
+  SystemData system = SystemData::GetLocalData();
+  system.SetVolume(value);
+  if (AudioMgr* audio = GetAudioMgr()) audio->SetVolume(value);
+}
+
+void GameMain::EnableVibrate(bool enable) {
+  SystemData system = SystemData::GetLocalData();
+  system.EnableVibrate(enable);
+  Vibration::enable = enable;
+}
 
 void GameMain::OnDestroy() {
   if (instance_.Get() == this) instance_.Reset();

@@ -7,6 +7,7 @@
 // creation and start steps.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ class AudioMgr;
 class SkillManager;
 class GoldStore;
 class GameProduct;
+
+// The first screen the start-up opens, by the tutorial flags.
+enum class FirstScreen { MainWithStory, Main, Farm };
+const char* FirstScreenName(FirstScreen s);
 
 class GameMain : public hr::Component {
  public:
@@ -90,6 +95,23 @@ class GameMain : public hr::Component {
   bool ApplyCarSkin(int skinId);
   bool ApplyCharacterSkin(int skinId);
 
+  // --- start-up steps ----------------------------------------------------------------------
+  void NewGame();
+  void AllUnlockGame();
+  void ApplyGameConfig();
+  FirstScreen ChooseFirstScreen();
+  FirstScreen InitUI();
+  FirstScreen firstScreen() const { return firstScreen_; }
+
+  // Hooks of the areas that are wired in later: the start step that adds the level controller,
+  // the bonuses and the reward events; opening the first screen; the focus handlers.
+  static inline std::function<void(GameMain&)> areaStart;
+  static inline std::function<void(FirstScreen)> openFirstScreen;
+  static inline std::function<void(GameMain&, bool)> focusChanged;
+  // Tests of one area that only need the root's test flag switch this off, so waking the root
+  // creates no ad back end and no localization (both write to the store).
+  static inline bool createServicesOnAwake = true;
+
   // --- lifecycle -------------------------------------------------------------------------
   void Awake() override;
   void Start() override;
@@ -111,6 +133,7 @@ class GameMain : public hr::Component {
 
  private:
   static inline hr::Ref<GameMain> instance_;
+  FirstScreen firstScreen_ = FirstScreen::Main;
 
  public:
   // Services, created on first request by the accessors (each area's file fills its own).

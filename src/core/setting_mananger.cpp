@@ -7,6 +7,8 @@
 
 #include "core/debuger.h"
 #include "core/game_main.h"
+#include "services/ads/sdk_info.h"
+#include "services/localization_asset.h"
 
 namespace hayride {
 
@@ -180,8 +182,15 @@ std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
     }
   }
 
+  auto localization = LocalizationAsset::Load();
+  if (!localization) return localization.error;
+  auto sdk = SDKInfo::Load();
+  if (!sdk) return sdk.error;
+
   mgr.gameSetting = std::move(game.value);
   mgr.gameSetting_test = std::move(gameTest.value);
+  mgr.localization = std::move(localization.value);
+  mgr.SDKInfo = std::move(sdk.value);
   LevelRegistry() = std::move(levels);
   return {};
 }

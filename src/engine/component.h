@@ -72,3 +72,6 @@ std::string TypeNameOf() {
 }
 
 }  // namespace hr
+
+// Component::GetComponent is defined with Node; every user of a component sees it.
+#include "engine/node.h"  // IWYU pragma: export

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render/render_components.h"
+#include "engine/ui/ui_registry.h"
 
 namespace hr {
 
@@ -111,6 +112,7 @@ void RegisterEngineComponents() {
   done = true;
   RegisterPhysicsComponents();
   RegisterRenderComponents();
+  RegisterUiComponents();
 }
 
 namespace {

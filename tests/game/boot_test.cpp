@@ -68,7 +68,7 @@ TEST_F(BootTest, BrokenSettingsStopWithExitTwoAndOneMessage) {
   };
   const Case cases[] = {
       {"settings/game.json", "{", "{ oops", R"(settings/game\.json: line 1, column \d+)"},
-      {"prefabs/root.json", "\"GameMain\"", "\"NoSuchThing\"", R"(prefabs/root\.json: \$\.components\[1\]\.type)"},
+      {"prefabs/root.json", "\"GameMain\"", "\"NoSuchThing\"", R"(prefabs/root\.json: \$\.components\[0\]\.type)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

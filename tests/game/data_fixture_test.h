@@ -213,7 +213,9 @@ class DataStoreTest : public ::testing::Test {
 
   // A root object whose test flag selects the test data set.
   GameMain* MakeRoot(bool isTest) {
+    GameMain::createServicesOnAwake = false;
     GameMain* root = hr::Node::Create("GameMain")->AddComponent<GameMain>();
+    GameMain::createServicesOnAwake = true;
     root->isTest = isTest;
     Debuger::EnableLogger = true;  // the root switches it by build type when it wakes
     return root;

@@ -55,7 +55,9 @@ TEST_F(SettingsAssetsTest, EveryFileLoadsAndTheFlagPicksTheDataSet) {
   // No root component: production.
   EXPECT_EQ(&mgr_->GetGameSetting(), mgr_->gameSetting.get());
   hr::Node* root = hr::Node::Create("GameMain");
+  GameMain::createServicesOnAwake = false;
   GameMain* main = root->AddComponent<GameMain>();
+  GameMain::createServicesOnAwake = true;
   main->isTest = true;
   EXPECT_EQ(&mgr_->GetGameSetting(), mgr_->gameSetting_test.get());
   main->isTest = false;
