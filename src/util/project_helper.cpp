@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "core/debuger.h"
+#include "engine/node.h"
+#include "engine/tween.h"
+#include "engine/ui/button.h"
 
 namespace hayride {
 
@@ -52,6 +55,13 @@ std::string ProjectHelper::PercentString(float value) {
 float ProjectHelper::TempDiscount(float price, int num) {
   for (int i = 1; i < num; ++i) price *= 1.1f;
   return price;
+}
+
+void ProjectHelper::BtnShake(hr::Button* button) {
+  if (!button || !button->node()) return;
+  hr::Node* node = button->node();
+  if (hr::Tweens::IsTweening(node)) return;
+  hr::Tweens::ShakePosition(node, 0.3f, {60, 0, 0}, 50, 90)->SetUpdate(true);
 }
 
 std::string ProjectHelper::ToFString(hr::Vec3 v) {

@@ -6,6 +6,10 @@
 
 #include "engine/math.h"
 
+namespace hr {
+class Button;
+}
+
 namespace hayride {
 
 class ProjectHelper {
@@ -16,6 +20,8 @@ class ProjectHelper {
   static float TempDiscount(float price, int num);
   static std::string ToFString(hr::Vec3 vec);
   static std::string ToFString(hr::Vec2 vec);
+  // Button feedback: a short horizontal shake on real time, unless it is already moving.
+  static void BtnShake(hr::Button* button);
   // "#.##" (at most two decimals, trailing zeros dropped) or "#" (whole number).
   static std::string FormatCompact(float value, bool decimalPoint);
 };

@@ -5,6 +5,9 @@
 #include "engine/random.h"
 #include "util/game_clock.h"
 #include "util/sprite2d_helper.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+#include "engine/ui/button.h"
 #include "util/project_helper.h"
 #include "util/script_utils.h"
 #include "util/time_stamp_helper.h"
@@ -157,6 +160,27 @@ TEST(Sprite2DHelperTest, ViewAndSpriteFits) {
   auto* sr = hr::Node::Create("s")->AddComponent<hr::SpriteRenderer>(strip);
   sr->node()->SetLocalScale({2, 3, 1});
   EXPECT_EQ(Sprite2DHelper::GetSprite2dSize(sr), (hr::Vec2{8, 3}));
+}
+
+}  // namespace
+}  // namespace hayride
+
+namespace hayride {
+namespace {
+
+TEST(ProjectHelperTest, ButtonShakeRunsOnRealTimeAndDoesNotStack) {
+  hr::Engine engine;
+  hr::Node* n = hr::Node::Create("btn");
+  auto* button = n->AddComponent<hr::Button>();
+  hr::Time::SetTimeScale(0.001f);  // the level pause: the shake must still finish
+  ProjectHelper::BtnShake(button);
+  engine.StepFrames(3);
+  EXPECT_NE(n->localPosition().x, 0.0f);
+  EXPECT_EQ(n->localPosition().y, 0.0f) << "horizontal only";
+  ProjectHelper::BtnShake(button);  // ignored while the first runs
+  engine.RunFor(0.35);
+  EXPECT_FALSE(hr::Tweens::IsTweening(n));
+  EXPECT_FLOAT_EQ(n->localPosition().x, 0.0f) << "back where it started";
 }
 
 }  // namespace
