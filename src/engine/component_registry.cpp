@@ -116,23 +116,14 @@ void RegisterEngineComponents() {
 }
 
 namespace {
-// A setter-based field: reads a value of type V and hands it to the component's setter.
-template <class T, class V>
-auto Setter(void (T::*set)(V)) {
-  return [set](T& c, JsonReader& r) {
-    std::decay_t<V> v{};
-    if (r.Read(v)) (c.*set)(std::move(v));
-  };
-}
-
 constexpr EnumName<BodyType> kBodyTypeNames[] = {
     {"Dynamic", BodyType::Dynamic}, {"Kinematic", BodyType::Kinematic}, {"Static", BodyType::Static}};
 
 template <class T>
 ComponentTypeBuilder<T> ColliderFields(ComponentTypeBuilder<T> b) {
-  b.Field("isTrigger", Setter(&T::SetTrigger))
-      .Field("offset", Setter(&T::SetOffset))
-      .Field("density", Setter(&T::SetDensity));
+  b.Field("isTrigger", FieldSetter(&T::SetTrigger))
+      .Field("offset", FieldSetter(&T::SetOffset))
+      .Field("density", FieldSetter(&T::SetDensity));
   return b;
 }
 }  // namespace
@@ -144,21 +135,21 @@ void RegisterPhysicsComponents() {
                BodyType t = rb.bodyType();
                if (r.ReadEnum(t, EnumNames<BodyType>(kBodyTypeNames))) rb.SetBodyType(t);
              })
-      .Field("mass", Setter(&Rigidbody2D::SetMass))
-      .Field("gravityScale", Setter(&Rigidbody2D::SetGravityScale))
-      .Field("linearDamping", Setter(&Rigidbody2D::SetLinearDamping))
-      .Field("angularDamping", Setter(&Rigidbody2D::SetAngularDamping))
-      .Field("fixedRotation", Setter(&Rigidbody2D::SetFixedRotation));
+      .Field("mass", FieldSetter(&Rigidbody2D::SetMass))
+      .Field("gravityScale", FieldSetter(&Rigidbody2D::SetGravityScale))
+      .Field("linearDamping", FieldSetter(&Rigidbody2D::SetLinearDamping))
+      .Field("angularDamping", FieldSetter(&Rigidbody2D::SetAngularDamping))
+      .Field("fixedRotation", FieldSetter(&Rigidbody2D::SetFixedRotation));
   ColliderFields(ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D"))
-      .Field("radius", Setter(&CircleCollider2D::SetRadius));
+      .Field("radius", FieldSetter(&CircleCollider2D::SetRadius));
   ColliderFields(ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D"))
-      .Field("size", Setter(&BoxCollider2D::SetSize))
-      .Field("edgeRadius", Setter(&BoxCollider2D::SetEdgeRadius));
+      .Field("size", FieldSetter(&BoxCollider2D::SetSize))
+      .Field("edgeRadius", FieldSetter(&BoxCollider2D::SetEdgeRadius));
   ColliderFields(ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D"))
-      .Field("points", Setter(&PolygonCollider2D::SetPoints));
+      .Field("points", FieldSetter(&PolygonCollider2D::SetPoints));
   ColliderFields(ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D"))
-      .Field("points", Setter(&EdgeCollider2D::SetPoints))
-      .Field("edgeRadius", Setter(&EdgeCollider2D::SetEdgeRadius));
+      .Field("points", FieldSetter(&EdgeCollider2D::SetPoints))
+      .Field("edgeRadius", FieldSetter(&EdgeCollider2D::SetEdgeRadius));
 }
 
 }  // namespace hr

@@ -206,4 +206,13 @@ ComponentTypeBuilder<T>& ComponentTypeBuilder<T>::Add(
 // Registers the engine's own component types. Safe to call more than once.
 void RegisterEngineComponents();
 
+// A field read through a setter: `.Field("radius", FieldSetter(&CircleCollider2D::SetRadius))`.
+template <class T, class V>
+auto FieldSetter(void (T::*set)(V)) {
+  return [set](T& c, JsonReader& r) {
+    std::decay_t<V> v{};
+    if (r.Read(v)) (c.*set)(std::move(v));
+  };
+}
+
 }  // namespace hr

@@ -79,17 +79,33 @@ void ReadCurve(JsonReader& r, Curve& out) {
   }
 }
 
-SpritePtr ReadEmoji(JsonReader& r) {
+SpritePtr ReadEmoji(JsonReader& r) { return ReadEmojiSprite(r, 100); }
+SpritePtr ReadPanel(JsonReader& r) { return ReadPanelSprite(r); }
+
+AnimationClipPtr LoadClip(JsonReader& r) {
+  std::string path;
+  if (!r.Read(path)) return nullptr;
+  auto clip = AnimationClip::Load(path);
+  if (!clip) {
+    r.Error(clip.error);
+    return nullptr;
+  }
+  return clip.value;
+}
+
+}  // namespace
+
+SpritePtr ReadEmojiSprite(JsonReader& r, int pixels) {
   std::string name;
   if (!r.Read(name)) return nullptr;
   if (Art::EmojiCode(name).empty()) {
     r.Error("unknown emoji \"" + name + "\"");
     return nullptr;
   }
-  return Art::Emoji(name, 100);
+  return Art::Emoji(name, pixels);
 }
 
-SpritePtr ReadPanel(JsonReader& r) {
+SpritePtr ReadPanelSprite(JsonReader& r) {
   if (!r.ExpectObject()) return nullptr;
   PanelStyle st;
   r.Optional("radius", st.radius, {.min = 0});
@@ -106,19 +122,6 @@ SpritePtr ReadPanel(JsonReader& r) {
   r.RejectUnknown();
   return ShapeArt::Panel(st);
 }
-
-AnimationClipPtr LoadClip(JsonReader& r) {
-  std::string path;
-  if (!r.Read(path)) return nullptr;
-  auto clip = AnimationClip::Load(path);
-  if (!clip) {
-    r.Error(clip.error);
-    return nullptr;
-  }
-  return clip.value;
-}
-
-}  // namespace
 
 void RegisterRenderComponents() {
   static bool done = false;

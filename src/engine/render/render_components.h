@@ -22,10 +22,19 @@
 // layers must be one of SortingLayers::Names().
 #pragma once
 
+#include "engine/json_reader.h"
+#include "engine/render/sprite.h"
+
 namespace hr {
 
 // Registers SpriteRenderer, Camera, TextRenderer, LineRenderer, ParticleSystem, Animation and
 // Animator with the ComponentRegistry. Safe to call more than once.
 void RegisterRenderComponents();
+
+// Template field readers shared with the interface components: an emoji by name or code point
+// rasterised at `pixels`, and a rounded panel {radius, fill, fillBottom, outlineWidth, outline,
+// shadow: {color, offset, blur}}.
+SpritePtr ReadEmojiSprite(JsonReader& r, int pixels);
+SpritePtr ReadPanelSprite(JsonReader& r);
 
 }  // namespace hr

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_registry.h"
 
+#include "engine/render/render_components.h"
+
 #include "engine/component_registry.h"
 #include "engine/render/shape_art.h"
 #include "engine/render/svg_art.h"
@@ -50,14 +52,6 @@ constexpr EnumName<GridLayoutGroup::Corner> kCorners[] = {{"upperLeft", GridLayo
 constexpr EnumName<ContentSizeFitter::Fit> kFits[] = {{"unconstrained", ContentSizeFitter::Fit::Unconstrained},
                                                       {"preferred", ContentSizeFitter::Fit::PreferredSize}};
 
-template <class T, class V>
-auto Setter(void (T::*set)(V)) {
-  return [set](T& c, JsonReader& r) {
-    std::decay_t<V> v{};
-    if (r.Read(v)) (c.*set)(std::move(v));
-  };
-}
-
 template <class E, class T>
 auto EnumField(E T::*member, EnumNames<E> names) {
   return [member, names](T& c, JsonReader& r) { r.ReadEnum(c.*member, names); };
@@ -79,24 +73,13 @@ void ReadPadding(JsonReader& r, Padding& p) {
   p = {v[0], v[1], v[2], v[3]};
 }
 
+SpritePtr ReadPanel(JsonReader& r) { return ReadPanelSprite(r); }
+
 void ReadShadow(JsonReader& s, ShadowStyle& out) {
   s.Optional("color", out.color);
   s.Optional("offset", out.offset);
   s.Optional("blur", out.blur, {.min = 0});
   s.RejectUnknown();
-}
-
-SpritePtr ReadPanel(JsonReader& r) {
-  if (!r.ExpectObject()) return nullptr;
-  PanelStyle st;
-  r.Optional("radius", st.radius, {.min = 0});
-  r.Optional("fill", st.fill);
-  r.Optional("fillBottom", st.fillBottom);
-  r.Optional("outlineWidth", st.outlineWidth, {.min = 0});
-  r.Optional("outline", st.outline);
-  r.OptionalObject("shadow", [&](JsonReader& s) { ReadShadow(s, st.shadow); });
-  r.RejectUnknown();
-  return ShapeArt::Panel(st);
 }
 
 SpritePtr ReadPill(JsonReader& r) {
@@ -127,25 +110,17 @@ SpritePtr ReadCircle(JsonReader& r) {
   return ShapeArt::Circle(diameter, fill, outlineWidth, outline);
 }
 
-SpritePtr ReadEmoji(JsonReader& r) {
-  std::string name;
-  if (!r.Read(name)) return nullptr;
-  if (Art::EmojiCode(name).empty()) {
-    r.Error("unknown emoji \"" + name + "\"");
-    return nullptr;
-  }
-  return Art::Emoji(name, 128);
-}
+SpritePtr ReadEmoji(JsonReader& r) { return ReadEmojiSprite(r, 128); }
 
 template <class T>
 ComponentTypeBuilder<T> GraphicFields(ComponentTypeBuilder<T> b) {
-  b.Field("color", Setter(&T::SetColor)).Field("raycastTarget", &T::raycastTarget);
+  b.Field("color", FieldSetter(&T::SetColor)).Field("raycastTarget", &T::raycastTarget);
   return b;
 }
 
 template <class T>
 ComponentTypeBuilder<T> SelectableFields(ComponentTypeBuilder<T> b) {
-  b.Field("interactable", Setter(&T::SetInteractable))
+  b.Field("interactable", FieldSetter(&T::SetInteractable))
       .Field("targetGraphic", &T::targetGraphic)
       .Field("tintTransition", &T::tintTransition)
       .Field("normalColor", [](T& c, JsonReader& r) { r.Read(c.colors.normal); })
@@ -186,11 +161,11 @@ void RegisterUiComponents() {
   done = true;
 
   ComponentRegistry::Register<RectTransform>("RectTransform")
-      .Field("anchorMin", Setter(&RectTransform::SetAnchorMin))
-      .Field("anchorMax", Setter(&RectTransform::SetAnchorMax))
-      .Field("pivot", Setter(&RectTransform::SetPivot))
-      .Field("anchoredPosition", Setter(&RectTransform::SetAnchoredPosition))
-      .Field("sizeDelta", Setter(&RectTransform::SetSizeDelta))
+      .Field("anchorMin", FieldSetter(&RectTransform::SetAnchorMin))
+      .Field("anchorMax", FieldSetter(&RectTransform::SetAnchorMax))
+      .Field("pivot", FieldSetter(&RectTransform::SetPivot))
+      .Field("anchoredPosition", FieldSetter(&RectTransform::SetAnchoredPosition))
+      .Field("sizeDelta", FieldSetter(&RectTransform::SetSizeDelta))
       .Field("stretch", [](RectTransform& c, JsonReader& r) {
         float inset = 0;
         if (r.Read(inset)) c.Stretch(inset);
@@ -225,10 +200,10 @@ void RegisterUiComponents() {
       .Field("borderScale", &Image::borderScale, {.min = 0})
       .Field("fillMethod", EnumField(&Image::fillMethod, EnumNames<FillMethod>(kFillMethods)))
       .Field("fillReversed", &Image::fillReversed)
-      .Field("fillAmount", Setter(&Image::SetFillAmount));
+      .Field("fillAmount", FieldSetter(&Image::SetFillAmount));
 
   GraphicFields(ComponentRegistry::Register<Text>("Text"))
-      .Field("text", Setter(&Text::SetText))
+      .Field("text", FieldSetter(&Text::SetText))
       .Field("fontSize", &Text::fontSize, {.min = 1, .max = 1024})
       .Field("bold", &Text::bold)
       .Field("alignment", EnumField(&Text::alignment, EnumNames<TextAnchor>(kAnchors)))
@@ -248,7 +223,7 @@ void RegisterUiComponents() {
 
   ComponentRegistry::Register<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
   SelectableFields(ComponentRegistry::Register<Toggle>("Toggle"))
-      .Field("isOn", Setter(&Toggle::SetIsOnWithoutNotify))
+      .Field("isOn", FieldSetter(&Toggle::SetIsOnWithoutNotify))
       .Field("checkmark", &Toggle::checkmark)
       .Field("checkmarkFade", &Toggle::checkmarkFade, {.min = 0})
       .Field("group", &Toggle::joinGroup);
@@ -260,7 +235,7 @@ void RegisterUiComponents() {
       .Field("minValue", &Slider::minValue)
       .Field("maxValue", &Slider::maxValue)
       .Field("wholeNumbers", &Slider::wholeNumbers)
-      .Field("value", Setter(&Slider::SetValueWithoutNotify));
+      .Field("value", FieldSetter(&Slider::SetValueWithoutNotify));
 
   ComponentRegistry::Register<ScrollRect>("ScrollRect")
       .Field("content", &ScrollRect::content)
