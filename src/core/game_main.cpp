@@ -2,6 +2,9 @@
 
 #include "core/debuger.h"
 #include "data/player_prefs_game.h"
+#include "economy/attribute.h"
+#include "economy/store.h"
+#include "farm/game_farm.h"
 #include "data/system_data.h"
 #include "data/tutorial_data.h"
 #include "data/user_city_data.h"
@@ -42,7 +45,9 @@ void GameMain::Awake() {
 void GameMain::Start() {
   EnsureFirstLaunchRecords(GetDataMgr());
   NewGame();
-  if (areaStart) areaStart(*this);  // level controller, bonuses, events: as the areas land
+  SetAdditionalAttributes(std::make_shared<GameAdditionalAttributes>());
+  if (areaStart) areaStart(*this);  // the level controller and the reward events, as they land
+  InitAdditionalAttribute(*this);
   ApplyGameConfig();
   firstScreen_ = InitUI();
   if (AudioMgr* audio = GetAudioMgr()) audio->Play_BG();
@@ -122,6 +127,18 @@ const char* FirstScreenName(FirstScreen s) {
 
 void GameMain::OnApplicationFocus(bool hasFocus) {
   if (focusChanged) focusChanged(*this, hasFocus);
+  GameFarm* farm = GetGameFarm();
+  if (!farm) return;
+  if (!hasFocus) {
+    farm->RecordOfflineTime();
+    return;
+  }
+  // Offline income is offered only where the player looks at the farm's earnings. Until the
+  // screens answer, the first screen (always the menu or the farm) is what is shown.
+  if (isFarmOrMainShown && !isFarmOrMainShown()) return;
+  int64_t totalIncome = 0, offlineDuration = 0;
+  if (farm->PickUpOfflieIncome(totalIncome, offlineDuration) && showOfflineIncome)
+    showOfflineIncome(totalIncome, offlineDuration);
 }
 
 void GameMain::SetVolume(float value) {

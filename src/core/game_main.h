@@ -95,6 +95,17 @@ class GameMain : public hr::Component {
   bool ApplyCarSkin(int skinId);
   bool ApplyCharacterSkin(int skinId);
 
+  // --- daily check-in (game_main_meta.cpp) ---------------------------------------------------
+  // Check-ins collected, read from the store (0, and stored, when never written).
+  int GetCheckInTimes();
+  // Whether the next prize of the calendar can be collected now.
+  bool HasCheckInReward();
+  // Grants prizes[prizeId] of the check-in calendar and records the check-in. An id outside the
+  // list, a prize without a reward operator, or a calendar used up grants nothing, changes no
+  // record and logs an error.
+  void CheckInReward(int prizeId);
+  // ---------------------------------------------------------------------------------------------
+
   // --- start-up steps ----------------------------------------------------------------------
   void NewGame();
   void AllUnlockGame();
@@ -108,6 +119,10 @@ class GameMain : public hr::Component {
   static inline std::function<void(GameMain&)> areaStart;
   static inline std::function<void(FirstScreen)> openFirstScreen;
   static inline std::function<void(GameMain&, bool)> focusChanged;
+  // Whether the farm screen or the main menu is shown (the panels answer once they exist), and
+  // the offline-income screen that pays what the farm earned while the game was away.
+  static inline std::function<bool()> isFarmOrMainShown;
+  static inline std::function<void(int64_t totalIncome, int64_t offlineSeconds)> showOfflineIncome;
   // Tests of one area that only need the root's test flag switch this off, so waking the root
   // creates no ad back end and no localization (both write to the store).
   static inline bool createServicesOnAwake = true;

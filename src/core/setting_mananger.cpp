@@ -7,6 +7,9 @@
 
 #include "core/debuger.h"
 #include "core/game_main.h"
+#include "economy/reward_operator.h"
+#include "economy/store_setting.h"
+#include "economy/city_setting.h"
 #include "services/ads/sdk_info.h"
 #include "services/localization_asset.h"
 
@@ -167,10 +170,22 @@ std::shared_ptr<const LevelSetting> SettingsLoader::GetLevelSetting(std::string_
 }
 
 std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
+  InstallRewardOperators();
   auto game = LoadGameSetting(kGameSettingFile);
   if (!game) return game.error;
   auto gameTest = LoadGameSetting(kGameSettingTestFile);
   if (!gameTest) return gameTest.error;
+  // A prize without a reward operator could never be granted.
+  if (std::string e = CheckRewardOperators(*game.value); !e.empty())
+    return hr::Resources::DisplayName(kGameSettingFile) + ": " + e;
+  if (std::string e = CheckRewardOperators(*gameTest.value); !e.empty())
+    return hr::Resources::DisplayName(kGameSettingTestFile) + ": " + e;
+  auto store = LoadGoldStoreSetting(kGoldStoreFile);
+  if (!store) return store.error;
+  auto storeTest = LoadGoldStoreSetting(kGoldStoreTestFile);
+  if (!storeTest) return storeTest.error;
+  auto diamondTest = LoadDiamondStoreSetting(kDiamondStoreTestFile);
+  if (!diamondTest) return diamondTest.error;
 
   std::map<std::string, std::shared_ptr<const LevelSetting>, std::less<>> levels;
   for (bool test : {false, true}) {
@@ -187,8 +202,19 @@ std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
   auto sdk = SDKInfo::Load();
   if (!sdk) return sdk.error;
 
+  // The cities name their level lists and farms; each data set with its own gameplay settings.
+  auto city = CitySettingLoader::LoadCitySetting(CitySettingLoader::kCitySettingFile, *game.value);
+  if (!city) return city.error;
+  auto cityTest = CitySettingLoader::LoadCitySetting(CitySettingLoader::kCitySettingTestFile, *gameTest.value);
+  if (!cityTest) return cityTest.error;
+
   mgr.gameSetting = std::move(game.value);
+  mgr.citySetting = std::move(city.value);
+  mgr.citySetting_test = std::move(cityTest.value);
   mgr.gameSetting_test = std::move(gameTest.value);
+  mgr.goldStoreSetting = std::move(store.value);
+  mgr.goldStoreSetting_test = std::move(storeTest.value);
+  mgr.DiamondStore_test = std::move(diamondTest.value);
   mgr.localization = std::move(localization.value);
   mgr.SDKInfo = std::move(sdk.value);
   LevelRegistry() = std::move(levels);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 #include "core/game_boot.h"
 #include "core/game_main.h"
@@ -14,6 +15,9 @@
 #include "engine/engine.h"
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
+#include "economy/product.h"
+#include "farm/game_farm.h"
+#include "util/game_clock.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +48,10 @@ class GameMainTest : public ::testing::Test {
       ASSERT_TRUE(BuildGameScene(engine, boot));
       engine.StepFrames(1);
       ASSERT_NE(GameMain::instance(), nullptr);
-      check(*GameMain::instance());
+      if constexpr (std::is_invocable_v<F, GameMain&, hr::Engine&>)
+        check(*GameMain::instance(), engine);
+      else
+        check(*GameMain::instance());
     }
     hr::PlayerPrefs::Close();
   }
@@ -116,6 +123,34 @@ TEST_F(GameMainTest, FirstScreenFollowsTheTutorialFlags) {
       EXPECT_EQ(main.ChooseFirstScreen(), c.want);
     });
   }
+}
+
+}  // namespace
+}  // namespace hayride
+
+namespace hayride {
+namespace {
+
+TEST_F(GameMainTest, FocusRegainedPaysTheFarmsOfflineIncome) {
+  GameClock::Pin({2026, 12, 1, 12, 0, 0, 0});
+  Launch(false, [&](GameMain& main, hr::Engine& engine) {
+    GameFarm* farm = main.GetGameFarm();
+    ASSERT_NE(farm, nullptr);
+    auto user = main.GetUserData();
+    ASSERT_EQ(farm->BuyAnimal(*user, farm->GetAnimal(0), 1), StoreReceipt::successed);
+    int64_t perSecond = static_cast<int64_t>(farm->CalcIncomePerSecond());
+    ASSERT_GT(perSecond, 0);
+    int64_t before = user->Gold();
+    engine.SetFocus(false);
+    GameClock::Advance(600);
+    engine.SetFocus(true);
+    EXPECT_EQ(user->Gold() - before, perSecond * 600) << "ten minutes away, paid on return";
+    int64_t after = user->Gold();
+    engine.SetFocus(false);
+    engine.SetFocus(true);
+    EXPECT_EQ(user->Gold(), after) << "no time away, nothing paid";
+  });
+  GameClock::Release();
 }
 
 }  // namespace

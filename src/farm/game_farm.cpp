@@ -1,0 +1,318 @@
+#include "farm/game_farm.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/debuger.h"
+#include "core/game_main.h"
+#include "data/farm_data.h"
+#include "data/user_data.h"
+#include "economy/attribute.h"
+#include "economy/city_links.h"
+#include "economy/game_city.h"
+#include "farm/farm_store.h"
+#include "util/time_stamp_helper.h"
+
+namespace hayride {
+
+namespace {
+
+UserData* CurrentUser() {
+  GameMain* root = GameMain::instance();
+  return root ? root->GetUserData().get() : nullptr;
+}
+
+const GameAdditionalAttributes* GlobalBonus() {
+  GameMain* root = GameMain::instance();
+  return root ? root->AdditionalAttributes() : nullptr;
+}
+
+}  // namespace
+
+GameFarm::GameFarm(std::shared_ptr<FarmData> data, const FarmSetting& farmSetting, const GameCity* city)
+    : farmData(std::move(data)), setting(farmSetting), city_(city), alive_(std::make_shared<GameFarm*>(this)) {}
+
+GameFarm::~GameFarm() {
+  // Callbacks of timers still in the scene go quiet first; then the timers are let go.
+  alive_.reset();
+  for (auto& [id, timer] : animalTimers)
+    if (timer) timer->Stop(true);
+  if (IncomeMuliTimer) IncomeMuliTimer->Stop(true);
+  if (CycleMuliTimer) CycleMuliTimer->Stop(true);
+}
+
+// --- animals ----------------------------------------------------------------------------------
+
+const FarmAnimal& GameFarm::GetAnimal(int id) const { return FarmStore::GetFarmAnimal(id); }
+
+const FarmAnimal* GameFarm::FindAnimal(int id) const { return FarmStore::FindFarmAnimal(id); }
+
+std::vector<const FarmAnimal*> GameFarm::GetAllAnimal() const {
+  std::vector<const FarmAnimal*> out;
+  out.reserve(setting.AnimalIDs.size());
+  for (int id : setting.AnimalIDs) out.push_back(&GetAnimal(id));
+  return out;
+}
+
+int GameFarm::GetAnimalCount(int id) const {
+  if (!farmData) return 0;
+  const RecordData* record = farmData->animalRecord().Find(id);
+  return record ? record->count : 0;
+}
+
+bool GameFarm::CountLimit(const FarmAnimal& animal) const { return GetAnimalCount(animal.id) >= animal.countMax; }
+
+AnimalStage GameFarm::StageLogic(const FarmAnimal& animal, int count) {
+  if (count >= animal.stage3.num_stage) return AnimalStage::Stage3;
+  if (count >= animal.stage2.num_stage) return AnimalStage::Stage2;
+  if (count >= animal.stage1.num_stage) return AnimalStage::Stage1;
+  return AnimalStage::none;
+}
+
+AnimalStage GameFarm::GetAnimalStage(const FarmAnimal& animal) const {
+  return StageLogic(animal, GetAnimalCount(animal.id));
+}
+
+AnimalStage GameFarm::GetAnimalStage(int id) const { return GetAnimalStage(GetAnimal(id)); }
+
+const AnimalStageData& GameFarm::GetAnimalStageData(const FarmAnimal& animal) const {
+  const AnimalStage stage = GetAnimalStage(animal);
+  const AnimalStageData& data = stage == AnimalStage::Stage3   ? animal.stage3
+                                : stage == AnimalStage::Stage2 ? animal.stage2
+                                                               : animal.stage1;
+  data.stageType = stage;
+  return data;
+}
+
+const AnimalStageData& GameFarm::GetAnimalStageData(int id) const { return GetAnimalStageData(GetAnimal(id)); }
+
+SpriteRef GameFarm::ReturnAnimalImage(const FarmAnimal& animal, int count) const {
+  if (!AnimalIsUnlock(animal)) return animal.img_Unlock;
+  switch (StageLogic(animal, count)) {
+    case AnimalStage::Stage3: return animal.stage3.img_stage;
+    case AnimalStage::Stage2: return animal.stage2.img_stage;
+    default: return animal.stage1.img_stage;
+  }
+}
+
+bool GameFarm::AnimalIsUnlock(const FarmAnimal& animal) const {
+  if (!city_) return false;
+  const auto& citys = city_->setting().citys;
+  const int last = city_->GetActiveCityId();
+  for (int cityId = 0; cityId <= last && cityId < static_cast<int>(citys.size()); ++cityId) {
+    if (citys[static_cast<size_t>(cityId)].farm.HasAnimal(animal.id) &&
+        city_->GetCityLevelId(cityId) >= animal.UnlockLevel)
+      return true;
+  }
+  return false;
+}
+
+bool GameFarm::AnimalIsUnlock(int id) const { return AnimalIsUnlock(GetAnimal(id)); }
+
+// --- prices and income ------------------------------------------------------------------------
+
+float GameFarm::GetAnimalPrice(int id) const {
+  return AbsProductExchange::CalcRealPrice(GetAnimal(id), GetAnimalCount(id) + 1);
+}
+
+float GameFarm::CalcIncomeIncrease(const FarmAnimal& animal, int count) {
+  const float x = animal.incomeCurve.Evaluate(static_cast<float>(count) / static_cast<float>(animal.countMax));
+  return std::pow(x * animal.incomeMulitple + 1.0f, static_cast<float>(count - 1));
+}
+
+int64_t GameFarm::CalcAnimalIncome(const FarmAnimal& animal) const {
+  int count = GetAnimalCount(animal.id);
+  if (count <= 0) count = 1;
+  const float income = animal.income * CalcIncomeIncrease(animal, count) * GetIncomeMuli();
+  return static_cast<int64_t>(income);
+}
+
+int64_t GameFarm::CalcAnimalIncome(int id) const {
+  const FarmAnimal* animal = FindAnimal(id);
+  return animal ? CalcAnimalIncome(*animal) : 0;
+}
+
+float GameFarm::CycleLength(const FarmAnimal& animal) const {
+  return static_cast<float>(animal.incomeCycle) / GetIncomeCycleMuli();
+}
+
+int64_t GameFarm::CalcIncomePerSecond() const {
+  if (!farmData) return 0;
+  int64_t sum = 0;
+  for (const auto& [id, record] : farmData->animalRecord()) {
+    if (record.count <= 0 || !setting.HasAnimal(id)) continue;
+    const FarmAnimal* animal = FindAnimal(id);
+    if (!animal) continue;
+    sum += static_cast<int64_t>(static_cast<float>(CalcAnimalIncome(*animal)) / CycleLength(*animal));
+  }
+  return sum;
+}
+
+float GameFarm::GetIncomeMuli() const {
+  const GameAdditionalAttributes* bonus = GlobalBonus();
+  return setting.IncomeMulti + ExtraIncomeMuli + (bonus ? bonus->IncomeBonudsMulti : 0.0f);
+}
+
+float GameFarm::GetIncomeCycleMuli() const {
+  const GameAdditionalAttributes* bonus = GlobalBonus();
+  return 1.0f + ExtraCycleSpeedMuli + (bonus ? bonus->IncomeSpeedBonudsMulti : 0.0f);
+}
+
+// --- changes ----------------------------------------------------------------------------------
+
+StoreReceipt GameFarm::BuyAnimal(UserData& user, const FarmAnimal& animal, int count) {
+  const int owned = GetAnimalCount(animal.id);
+  if (animal.countMax < owned + count) return StoreReceipt::limit;
+  const StoreReceipt receipt = FarmStore::BuyFarmAnimal(user, animal.id, owned + count);
+  if (receipt != StoreReceipt::successed) return receipt;
+  ReceivedAnimal(animal, count);
+  return StoreReceipt::successed;
+}
+
+void GameFarm::ReceivedAnimal(const FarmAnimal& animal, int count) {
+  if (!farmData) return;
+  farmData->RecordAnimal(animal.id, count);
+  if (CityLinks::UnlockChicken) CityLinks::UnlockChicken(animal.id, GetAnimalStage(animal));
+  InitAnimalIncomeTimer(animal.id);
+}
+
+void GameFarm::PickUpIncome(int id) {
+  const FarmAnimal* animal = FindAnimal(id);
+  const int owned = GetAnimalCount(id);
+  if (!animal || owned <= 0) return;
+  const auto gold = static_cast<int64_t>(animal->income * CalcIncomeIncrease(*animal, owned) * GetIncomeMuli());
+  farmData->RecordAnimalIncomeTime(id);
+  if (UserData* user = CurrentUser()) user->AddGold(gold);
+}
+
+TimerObj* GameFarm::StartBoost(hr::Ref<TimerObj>& slot, float duration, void (GameFarm::*onChange)(TimerObj*)) {
+  TimerObj* timer = slot.Get();
+  if (timer && !timer->IsOver()) {
+    timer->duration = duration;
+    timer->Replay();
+    return timer;
+  }
+  std::weak_ptr<GameFarm*> alive = alive_;
+  timer = TimerObj::PlayOne(
+      duration,
+      [alive, onChange](TimerObj* t) {
+        if (auto self = alive.lock()) ((*self)->*onChange)(t);
+      },
+      /*unTimeScale=*/true, /*autoDestroy=*/true, /*loop=*/false);
+  slot = timer;
+  return timer;
+}
+
+TimerObj* GameFarm::SetIncomeMuli(float muli, float duration) {
+  TimerObj* timer = StartBoost(IncomeMuliTimer, duration, &GameFarm::OnIncomeBoostTimer);
+  ExtraIncomeMuli = (muli - 1.0f) * setting.IncomeMulti;
+  return timer;
+}
+
+TimerObj* GameFarm::SetCycleMuli(float muli, float duration) {
+  TimerObj* timer = StartBoost(CycleMuliTimer, duration, &GameFarm::OnCycleBoostTimer);
+  ExtraCycleSpeedMuli = muli - 1.0f;
+  ResetCityAnimalTimer();
+  return timer;
+}
+
+void GameFarm::OnIncomeBoostTimer(TimerObj* timer) {
+  const TimerStatus s = timer->status();
+  if (s == TimerStatus::ended || s == TimerStatus::stop || s == TimerStatus::pausing) ExtraIncomeMuli = 0;
+}
+
+void GameFarm::OnCycleBoostTimer(TimerObj* timer) {
+  const TimerStatus s = timer->status();
+  if (s == TimerStatus::ended || s == TimerStatus::stop || s == TimerStatus::pausing) {
+    ExtraCycleSpeedMuli = 0;
+    ResetCityAnimalTimer();
+  }
+}
+
+void GameFarm::RecordTimerHandler(int id, TimerHandler handler) { timerHandler[id] = std::move(handler); }
+
+void GameFarm::RemoveTimerHandler(int id, const TimerHandler&) { timerHandler.erase(id); }
+
+void GameFarm::OnIncomeTimer(int id, TimerObj* timer) {
+  switch (timer->status()) {
+    case TimerStatus::ended:
+      PickUpIncome(id);
+      break;
+    case TimerStatus::playing:
+      if (auto it = timerHandler.find(id); it != timerHandler.end() && it->second) it->second(timer);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameFarm::InitAnimalIncomeTimer(int id) {
+  const FarmAnimal* animal = FindAnimal(id);
+  if (!animal || !farmData || !farmData->animalRecord().Contains(id)) return;
+  // Only the kinds of this farm earn.
+  if (!setting.HasAnimal(id)) return;
+  const float period = CycleLength(*animal);
+  if (auto it = animalTimers.find(id); it != animalTimers.end() && it->second) {
+    it->second->duration = period;
+    return;
+  }
+  std::weak_ptr<GameFarm*> alive = alive_;
+  TimerObj* timer = TimerObj::PlayOne(
+      period,
+      [alive, id](TimerObj* t) {
+        if (auto self = alive.lock()) (*self)->OnIncomeTimer(id, t);
+      },
+      /*unTimeScale=*/true, /*autoDestroy=*/false, /*loop=*/true);
+  animalTimers[id] = timer;
+}
+
+void GameFarm::ResetCityAnimalTimer() {
+  for (int id : setting.AnimalIDs)
+    if (GetAnimalCount(id) > 0) InitAnimalIncomeTimer(id);
+}
+
+void GameFarm::ResetFarmSetting(const FarmSetting& newSetting) {
+  setting = newSetting;
+  for (auto& [id, timer] : animalTimers)
+    if (timer) timer->Stop(true);
+  animalTimers.clear();
+  timerHandler.clear();
+  ResetCityAnimalTimer();
+}
+
+// --- offline income ---------------------------------------------------------------------------
+
+void GameFarm::RecordOfflineTime() {
+  if (farmData) farmData->RecordOfflineTimeStamp();
+}
+
+bool GameFarm::CalcOfflineIncome2(bool RecordTime, int64_t& totalIncome, int64_t& offlineDuration) {
+  if (!farmData) {
+    offlineDuration = 0;
+    return false;
+  }
+  const int64_t now = TimeStampHelper::GetTimeStamp_Second();
+  int64_t d = now - TimeStampHelper::ParseStamp(farmData->FarmOfflineTimeStamp());
+  if (d > setting.offlineDurationLimitMax) d = setting.offlineDurationLimitMax;
+  const bool longEnough = d >= setting.offlineDurationLimitMin;
+  if (longEnough) {
+    offlineDuration = d;
+    totalIncome = CalcIncomePerSecond() * d;
+  }
+  if (RecordTime) {
+    const std::string stamp = std::to_string(now);
+    std::vector<int> ids;
+    for (const auto& [id, record] : farmData->animalRecord()) ids.push_back(id);
+    for (int id : ids) farmData->RecordAnimalIncomeTime(id, stamp);
+  }
+  return longEnough && totalIncome > 0;
+}
+
+bool GameFarm::PickUpOfflieIncome(int64_t& totalIncome, int64_t& offlineDuration) {
+  const bool paid = CalcOfflineIncome2(true, totalIncome, offlineDuration);
+  if (totalIncome > 0)
+    if (UserData* user = CurrentUser()) user->AddGold(totalIncome);
+  return paid;
+}
+
+}  // namespace hayride
