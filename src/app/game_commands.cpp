@@ -5,6 +5,10 @@
 #include <string>
 
 #include "app/script.h"
+#include "core/game_main.h"
+#include "data/persistent_data_mgr.h"
+#include "data/user_city_data.h"
+#include "data/user_data.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/node.h"
@@ -45,6 +49,22 @@ std::string CheckNumbers(const ScriptArgs& args) {
 }  // namespace
 
 void RegisterGameCommands() {
+  // The player's state in every `state` line (null until the game has started).
+  auto withRoot = [](auto read) {
+    return [read](nlohmann::ordered_json& out) {
+      GameMain* root = GameMain::instance();
+      out = root ? read(*root) : nlohmann::ordered_json();
+    };
+  };
+  StateFields::Register("gold", withRoot([](GameMain& m) { return nlohmann::ordered_json(m.GetUserData()->Gold()); }));
+  StateFields::Register("diamonds",
+                        withRoot([](GameMain& m) { return nlohmann::ordered_json(m.GetUserData()->Diamond()); }));
+  StateFields::Register("city", withRoot([](GameMain& m) {
+                          return nlohmann::ordered_json(m.GetDataMgr().GetUserCityData(false)->CurCityId());
+                        }));
+  StateFields::Register("firstScreen",
+                        withRoot([](GameMain& m) { return nlohmann::ordered_json(FirstScreenName(m.firstScreen())); }));
+
   ScriptCommands::Register(
       "gallery",
       {.minArgs = 0,

@@ -5,6 +5,8 @@
 #include "economy/attribute.h"
 #include "economy/store.h"
 #include "farm/game_farm.h"
+#include "meta/game_event.h"
+#include "meta/meta_setup.h"
 #include "data/system_data.h"
 #include "data/tutorial_data.h"
 #include "data/user_city_data.h"
@@ -43,14 +45,17 @@ void GameMain::Awake() {
 }
 
 void GameMain::Start() {
+  InstallMetaLinks();
   EnsureFirstLaunchRecords(GetDataMgr());
   NewGame();
+  if (areaStart) areaStart(*this);  // the level controller, once it lands
   SetAdditionalAttributes(std::make_shared<GameAdditionalAttributes>());
-  if (areaStart) areaStart(*this);  // the level controller and the reward events, as they land
+  CreateRewardEvents(*this);
   InitAdditionalAttribute(*this);
   ApplyGameConfig();
   firstScreen_ = InitUI();
   if (AudioMgr* audio = GetAudioMgr()) audio->Play_BG();
+  StartRewardEvents(*this);
 }
 
 void GameMain::NewGame() {

@@ -9,6 +9,7 @@
 #include "core/game_main.h"
 #include "economy/reward_operator.h"
 #include "economy/store_setting.h"
+#include "meta/meta_setup.h"
 #include "economy/city_setting.h"
 #include "services/ads/sdk_info.h"
 #include "services/localization_asset.h"
@@ -218,6 +219,8 @@ std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
   mgr.localization = std::move(localization.value);
   mgr.SDKInfo = std::move(sdk.value);
   LevelRegistry() = std::move(levels);
+  // Achievements and the collection are built from the store and city settings just stored.
+  if (std::string e = LoadMetaSettings(mgr); !e.empty()) return e;
   return {};
 }
 

@@ -1,0 +1,28 @@
+// Wiring of the check-in, achievement, collection and reward-event area into the start-up.
+//
+//   // after the store and city settings are in the manager (SettingsLoader::LoadAll):
+//   if (std::string e = LoadMetaSettings(mgr); !e.empty()) return e;   // exit 2 at start
+//   // at the root's start:
+//   InstallMetaLinks();          // the city manager and the farm reach achievements and book
+//   StartRewardEvents(root);     // meta/game_event.h
+#pragma once
+
+#include <string>
+
+namespace hayride {
+
+class SettingMananger;
+
+// Reads settings/achievement.json (city ids checked against mgr.citySetting) and
+// settings/illustration.json (entries generated from the store and city settings it names) into
+// `mgr`. Returns "" or the first problem as "file: JSON path: reason"; `mgr` is left as it was
+// on failure.
+std::string LoadMetaSettings(SettingMananger& mgr);
+
+// Installs the links the city manager and the farm call (CityLinks): each stored grade checks
+// the star achievements, each animal stage reached is collected, and the next city waits for
+// the selected city's collection. They reach the managers through the root, creating them on
+// first use.
+void InstallMetaLinks();
+
+}  // namespace hayride
