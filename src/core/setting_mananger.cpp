@@ -209,18 +209,33 @@ std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
   auto cityTest = CitySettingLoader::LoadCitySetting(CitySettingLoader::kCitySettingTestFile, *gameTest.value);
   if (!cityTest) return cityTest.error;
 
-  mgr.gameSetting = std::move(game.value);
-  mgr.citySetting = std::move(city.value);
-  mgr.citySetting_test = std::move(cityTest.value);
-  mgr.gameSetting_test = std::move(gameTest.value);
-  mgr.goldStoreSetting = std::move(store.value);
-  mgr.goldStoreSetting_test = std::move(storeTest.value);
-  mgr.DiamondStore_test = std::move(diamondTest.value);
-  mgr.localization = std::move(localization.value);
-  mgr.SDKInfo = std::move(sdk.value);
+  // Everything is put together on a staging holder first, so a problem found by the last step
+  // still leaves `mgr` as it was.
+  SettingMananger staged;
+  staged.gameSetting = std::move(game.value);
+  staged.citySetting = std::move(city.value);
+  staged.citySetting_test = std::move(cityTest.value);
+  staged.gameSetting_test = std::move(gameTest.value);
+  staged.goldStoreSetting = std::move(store.value);
+  staged.goldStoreSetting_test = std::move(storeTest.value);
+  staged.DiamondStore_test = std::move(diamondTest.value);
+  staged.localization = std::move(localization.value);
+  staged.SDKInfo = std::move(sdk.value);
+  // Achievements and the collection are built from the store and city settings.
+  if (std::string e = LoadMetaSettings(staged); !e.empty()) return e;
+
+  mgr.gameSetting = staged.gameSetting;
+  mgr.citySetting = staged.citySetting;
+  mgr.goldStoreSetting = staged.goldStoreSetting;
+  mgr.gameSetting_test = staged.gameSetting_test;
+  mgr.citySetting_test = staged.citySetting_test;
+  mgr.goldStoreSetting_test = staged.goldStoreSetting_test;
+  mgr.DiamondStore_test = staged.DiamondStore_test;
+  mgr.illusSetting = staged.illusSetting;
+  mgr.achievementSetting = staged.achievementSetting;
+  mgr.localization = staged.localization;
+  mgr.SDKInfo = staged.SDKInfo;
   LevelRegistry() = std::move(levels);
-  // Achievements and the collection are built from the store and city settings just stored.
-  if (std::string e = LoadMetaSettings(mgr); !e.empty()) return e;
   return {};
 }
 
