@@ -117,6 +117,22 @@ std::function<void(float)> SetLocalRotation(Node* n) {
   return [n](float v) { n->SetLocalRotation(v); };
 }
 
+// One axis (0: x, 1: y) of the world or local position; the other axes stay as they are.
+TweenPtr AxisMove(Node* node, int axis, bool local, float end, float duration) {
+  auto read = [node, local] { return local ? node->localPosition() : node->position(); };
+  return NodeTween<float>(
+      node, [read, axis] { Vec3 p = read(); return axis == 0 ? p.x : p.y; },
+      [node, read, axis, local](float v) {
+        Vec3 p = read();
+        (axis == 0 ? p.x : p.y) = v;
+        if (local)
+          node->SetLocalPosition(p);
+        else
+          node->SetPosition(p);
+      },
+      end, duration);
+}
+
 }  // namespace
 
 TweenPtr Move(Node* node, Vec3 worldPosition, float duration) {
@@ -125,54 +141,16 @@ TweenPtr Move(Node* node, Vec3 worldPosition, float duration) {
       worldPosition, duration);
 }
 
-TweenPtr MoveX(Node* node, float worldX, float duration) {
-  return NodeTween<float>(
-      node, [node] { return node->position().x; },
-      [node](float x) {
-        Vec3 p = node->position();
-        p.x = x;
-        node->SetPosition(p);
-      },
-      worldX, duration);
-}
-
-TweenPtr MoveY(Node* node, float worldY, float duration) {
-  return NodeTween<float>(
-      node, [node] { return node->position().y; },
-      [node](float y) {
-        Vec3 p = node->position();
-        p.y = y;
-        node->SetPosition(p);
-      },
-      worldY, duration);
-}
+TweenPtr MoveX(Node* node, float worldX, float duration) { return AxisMove(node, 0, false, worldX, duration); }
+TweenPtr MoveY(Node* node, float worldY, float duration) { return AxisMove(node, 1, false, worldY, duration); }
 
 TweenPtr LocalMove(Node* node, Vec3 localPosition, float duration) {
   return NodeTween<Vec3>(node, GetLocalPosition(node), SetLocalPosition(node), localPosition,
                          duration);
 }
 
-TweenPtr LocalMoveX(Node* node, float localX, float duration) {
-  return NodeTween<float>(
-      node, [node] { return node->localPosition().x; },
-      [node](float x) {
-        Vec3 p = node->localPosition();
-        p.x = x;
-        node->SetLocalPosition(p);
-      },
-      localX, duration);
-}
-
-TweenPtr LocalMoveY(Node* node, float localY, float duration) {
-  return NodeTween<float>(
-      node, [node] { return node->localPosition().y; },
-      [node](float y) {
-        Vec3 p = node->localPosition();
-        p.y = y;
-        node->SetLocalPosition(p);
-      },
-      localY, duration);
-}
+TweenPtr LocalMoveX(Node* node, float localX, float duration) { return AxisMove(node, 0, true, localX, duration); }
+TweenPtr LocalMoveY(Node* node, float localY, float duration) { return AxisMove(node, 1, true, localY, duration); }
 
 TweenPtr Rotate(Node* node, float worldDegrees, float duration) {
   return NodeTween<float>(

@@ -183,6 +183,19 @@ TEST_F(TweenTest, GameTimeTweenStandsStillAtTimeScaleZero) {
   EXPECT_TRUE(t->IsPlaying());
 }
 
+TEST_F(TweenTest, SingleAxisMovesKeepTheOtherAxesInTheirOwnSpace) {
+  Node* parent = Node::Create("parent");
+  parent->SetLocalPosition({100, 50, 0});
+  Node* n = Node::Create("n", parent);
+  n->SetLocalPosition({1, 2, 3});
+  Tweens::MoveX(n, 110, 1);  // world x
+  Tweens::LocalMoveY(n, 7, 1);
+  Advance(1.0f);
+  EXPECT_FLOAT_EQ(n->position().x, 110);
+  EXPECT_FLOAT_EQ(n->localPosition().y, 7);
+  EXPECT_FLOAT_EQ(n->localPosition().z, 3);
+}
+
 TEST_F(TweenTest, DelayIsWaitedOutBeforeTheStartValueIsRead) {
   Node* node = Node::Create("n");
   int starts = 0;
