@@ -83,7 +83,7 @@ class SettingsLoader {
   static constexpr std::string_view kGameSettingTestFile = "settings/game_test.json";
   // The level lists of the two cities, in city order, for each data set. They are checked first,
   // on their own, so a fault in one is reported against its own file; the city settings then
-  // name the same files (the parsed documents are cached, so nothing is read twice).
+  // name the same files (each is parsed once and cached; only its check runs again).
   static std::span<const std::string_view> CityLevelFiles(bool test);
 
   // Reads every settings file this loader knows (both game settings and the level lists of both
