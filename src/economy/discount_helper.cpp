@@ -2,14 +2,16 @@
 
 #include <cmath>
 
+#include "economy/saturate.h"
+
 namespace hayride {
 
 float DiscountHelper::LinearDiscount(float mulitple, int whichNum) {
-  return static_cast<float>(whichNum - 1) * mulitple + 1.0f;
+  return SaturateFactor(static_cast<float>(whichNum - 1) * mulitple + 1.0f);
 }
 
 float DiscountHelper::IncreaseDiscount(float mulitple, int whichNum) {
-  return std::pow(mulitple + 1.0f, static_cast<float>(whichNum - 1));
+  return SaturateFactor(std::pow(mulitple + 1.0f, static_cast<float>(whichNum - 1)));
 }
 
 }  // namespace hayride

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "core/debuger.h"
 #include "core/settings/read_helpers.h"
 #include "data/user_data.h"
 #include "economy/discount_helper.h"
+#include "economy/saturate.h"
 
 namespace hayride {
 
@@ -72,19 +74,25 @@ hr::EnumNames<AnimalStage> EnumNamesOf(AnimalStage) { return kStageNames; }
 // --- purchase ----------------------------------------------------------------------------------
 
 float AbsProductExchange::CalcRealPrice(const GameProduct& product, int whichNum) {
-  return product.GetDiscount_WhichNum(whichNum) * static_cast<float>(product.price);
+  return SaturateFactor(product.GetDiscount_WhichNum(whichNum) * static_cast<float>(product.price));
 }
 
 StoreReceipt AbsProductExchange::BuyProduct(UserData& user, const GameProduct& product, int whichNum) {
   const float price = CalcRealPrice(product, whichNum);
+  // A price curve authored below zero would pay the player for buying; NaN prices nothing.
+  if (!(price >= 0)) {
+    Debuger::LogError("product \"" + product.name + "\" unit " + std::to_string(whichNum) + " has no sane price (" +
+                      std::to_string(price) + ")");
+    return StoreReceipt::idError;
+  }
   switch (product.currency) {
     case CurrencyType::Diamond:
       // Only the diamonds count for a diamond price.
-      if (price > static_cast<float>(user.Diamond())) return StoreReceipt::notEnoughGold;
-      user.AddDiamond(-static_cast<int32_t>(price));
+      if (PriceAbove(price, user.Diamond())) return StoreReceipt::notEnoughGold;
+      user.AddDiamond(-static_cast<int32_t>(price));  // price <= balance: it fits
       break;
     case CurrencyType::Gold:
-      if (price > static_cast<float>(user.Gold())) return StoreReceipt::notEnoughGold;
+      if (PriceAbove(price, user.Gold())) return StoreReceipt::notEnoughGold;
       user.AddGold(-static_cast<int64_t>(price));
       break;
   }
@@ -111,7 +119,7 @@ float SkillDurationProduct::CalcDurationDiscount_WhichNum(int whichNum) const {
 
 float FarmAnimal::GetDiscount_WhichNum(int whichNum) const {
   const float x = priceCurve.Evaluate(Fraction(whichNum, countMax));
-  return std::pow(x * priceMulitple + 1.0f, static_cast<float>(whichNum - 1));
+  return SaturateFactor(std::pow(x * priceMulitple + 1.0f, static_cast<float>(whichNum - 1)));
 }
 
 // --- readers -----------------------------------------------------------------------------------

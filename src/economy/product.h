@@ -47,8 +47,10 @@ class AbsProductExchange {
   // product.GetDiscount_WhichNum(whichNum) × product.price.
   static float CalcRealPrice(const GameProduct& product, int whichNum);
   // Pays for unit `whichNum` from the user's balance of the product's currency. A price above
-  // the balance gives notEnoughGold; otherwise the price truncated toward zero is deducted (and
-  // saved at once) and the answer is successed. A diamond price depends on the diamonds only.
+  // the balance (compared exactly, however large the balance) gives notEnoughGold; otherwise the
+  // price truncated toward zero is deducted (and saved at once) and the answer is successed. A
+  // diamond price depends on the diamonds only. A price below zero or NaN (a faulty curve) is
+  // idError and takes nothing.
   static StoreReceipt BuyProduct(UserData& user, const GameProduct& product, int whichNum);
 };
 using CurrencyType = AbsProductExchange::CurrencyType;

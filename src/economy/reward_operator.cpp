@@ -5,6 +5,7 @@
 #include "core/setting_mananger.h"
 #include "core/settings/game_setting.h"
 #include "data/user_data.h"
+#include "economy/saturate.h"
 #include "economy/store_services.h"
 #include "services/localization_manager.h"
 #include "util/project_helper.h"
@@ -70,8 +71,10 @@ void RoleSkinRewardOperator::RewardOperate(const Prize& prize, UserData& user) c
 void RoleSkinRewardOperator::ShowRewardUI(const Prize& prize) const { ShowCommon(prize); }
 
 int64_t IncomeRewardOperator::Gold(const Prize& prize) {
-  const float perSecond = static_cast<float>(StoreServices::instance().FarmIncomePerSecond());
-  return static_cast<int64_t>(perSecond * static_cast<float>(prize.count * 3600));
+  // count hours of income: in double, since count × 3600 alone passes 32 bits at 596,524 hours
+  // and the product easily passes 64; the balance takes at most its own range.
+  const double perSecond = static_cast<double>(StoreServices::instance().FarmIncomePerSecond());
+  return SaturateToInt64(perSecond * static_cast<double>(prize.count) * 3600.0);
 }
 
 void IncomeRewardOperator::RewardOperate(const Prize& prize, UserData& user) const { user.AddGold(Gold(prize)); }

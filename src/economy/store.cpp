@@ -8,6 +8,7 @@
 
 #include "core/debuger.h"
 #include "data/user_data.h"
+#include "economy/saturate.h"
 #include "economy/store_services.h"
 #include "services/analytics/game_track.h"
 #include "services/localization_manager.h"
@@ -146,7 +147,7 @@ StoreReceipt GoldStore::BuyIncome(UserData& user, int id, int whichNum) {
     const IncomeProduct& product = GetIncomeProduct(id);
     StoreReceipt receipt = BuyProduct(user, product, whichNum);
     if (receipt != StoreReceipt::successed) return receipt;
-    const int64_t gold = StoreServices::instance().FarmIncomePerSecond() * static_cast<int64_t>(product.amount);
+    const int64_t gold = SaturatingMul(StoreServices::instance().FarmIncomePerSecond(), product.amount);
     user.AddGold(gold);
     StoreServices::instance().ShowGoldReward(ProjectHelper::ShowNumber(gold));
     Track(TrackEventName::Numbered(TrackEventName::IncomeProduct, id));

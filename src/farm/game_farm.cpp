@@ -10,6 +10,7 @@
 #include "economy/attribute.h"
 #include "economy/city_links.h"
 #include "economy/game_city.h"
+#include "economy/saturate.h"
 #include "farm/farm_store.h"
 #include "util/time_stamp_helper.h"
 
@@ -117,14 +118,15 @@ float GameFarm::GetAnimalPrice(int id) const {
 
 float GameFarm::CalcIncomeIncrease(const FarmAnimal& animal, int count) {
   const float x = animal.incomeCurve.Evaluate(static_cast<float>(count) / static_cast<float>(animal.countMax));
-  return std::pow(x * animal.incomeMulitple + 1.0f, static_cast<float>(count - 1));
+  return SaturateFactor(std::pow(x * animal.incomeMulitple + 1.0f, static_cast<float>(count - 1)));
 }
 
 int64_t GameFarm::CalcAnimalIncome(const FarmAnimal& animal) const {
   int count = GetAnimalCount(animal.id);
   if (count <= 0) count = 1;
-  const float income = animal.income * CalcIncomeIncrease(animal, count) * GetIncomeMuli();
-  return static_cast<int64_t>(income);
+  // In single precision like every farm figure; a count far beyond the pen gives infinity,
+  // which reads as the largest balance.
+  return SaturateToInt64(animal.income * CalcIncomeIncrease(animal, count) * GetIncomeMuli());
 }
 
 int64_t GameFarm::CalcAnimalIncome(int id) const {
@@ -143,7 +145,7 @@ int64_t GameFarm::CalcIncomePerSecond() const {
     if (record.count <= 0 || !setting.HasAnimal(id)) continue;
     const FarmAnimal* animal = FindAnimal(id);
     if (!animal) continue;
-    sum += static_cast<int64_t>(static_cast<float>(CalcAnimalIncome(*animal)) / CycleLength(*animal));
+    sum = SaturatingAdd64(sum, SaturateToInt64(static_cast<float>(CalcAnimalIncome(*animal)) / CycleLength(*animal)));
   }
   return sum;
 }
@@ -180,7 +182,7 @@ void GameFarm::PickUpIncome(int id) {
   const FarmAnimal* animal = FindAnimal(id);
   const int owned = GetAnimalCount(id);
   if (!animal || owned <= 0) return;
-  const auto gold = static_cast<int64_t>(animal->income * CalcIncomeIncrease(*animal, owned) * GetIncomeMuli());
+  const int64_t gold = SaturateToInt64(animal->income * CalcIncomeIncrease(*animal, owned) * GetIncomeMuli());
   farmData->RecordAnimalIncomeTime(id);
   if (UserData* user = CurrentUser()) user->AddGold(gold);
 }
@@ -297,7 +299,7 @@ bool GameFarm::CalcOfflineIncome2(bool RecordTime, int64_t& totalIncome, int64_t
   const bool longEnough = d >= setting.offlineDurationLimitMin;
   if (longEnough) {
     offlineDuration = d;
-    totalIncome = CalcIncomePerSecond() * d;
+    totalIncome = SaturatingMul(CalcIncomePerSecond(), d);
   }
   if (RecordTime) {
     const std::string stamp = std::to_string(now);

@@ -3,6 +3,7 @@
 // prize that could never be granted.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -104,6 +105,32 @@ TEST_F(PrizeGrantTest, GrantingPaysOrUnlocksAndShowsThePrize) {
   EXPECT_EQ(boosts_[1].kind, "cycle");
   EXPECT_FLOAT_EQ(boosts_[1].muli, 3);
   EXPECT_FLOAT_EQ(boosts_[1].duration, 900);
+}
+
+TEST_F(PrizeGrantTest, IncomePrizeGoldIsWorkedOutBeyond32BitsAndHeldAtTheBalancesRange) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  struct Case {
+    const char* what;
+    int64_t perSecond;
+    int hours;
+    int64_t goldBefore, prizeGold, goldAfter;
+  };
+  const Case cases[] = {
+      {"hours × 3600 past 32 bits", 5, 1'000'000, 500, 18'000'000'000, 18'000'000'500},
+      {"a product past 64 bits", kMax / 1000, 24, 500, kMax, kMax},
+      {"on a full balance", 1, 1, kMax, 3600, kMax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    farmIncome_ = c.perSecond;
+    user_->SetGold(c.goldBefore);
+    Prize prize;
+    prize.type = PrizeType::Offline;
+    prize.count = c.hours;
+    EXPECT_EQ(IncomeRewardOperator::Gold(prize), c.prizeGold);
+    IncomeRewardOperator().RewardOperate(prize, *user_);
+    EXPECT_EQ(StoredGold(), c.goldAfter);
+  }
 }
 
 TEST_F(PrizeGrantTest, IncomePrizeWithoutAFarmPaysNothing) {

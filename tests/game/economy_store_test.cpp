@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -21,6 +22,8 @@ namespace {
 constexpr const char* kAssets = HAYRIDE_SOURCE_DIR "/assets";
 
 // --- price factors ---------------------------------------------------------------------------
+
+constexpr float kMaxFloat = std::numeric_limits<float>::max();
 
 struct FactorCase {
   const char* what;
@@ -67,6 +70,10 @@ TEST(EconomyPriceTest, EachKindPricesItsNthUnit) {
       {"truck level", [] { return std::make_unique<CarLevel>(); }, 7, 1.0f},
       {"truck skin", [] { return std::make_unique<CarSkin>(); }, 7, 1.0f},
       {"income pack", [] { return std::make_unique<IncomeProduct>(); }, 7, 1.0f},
+      // Far past any pen or track the factor is held at the largest float instead of infinity.
+      {"animal, 2^999", [] { return Animal(1.0f, 10, hr::Curve::Constant(1)); }, 1000, kMaxFloat},
+      {"size track, 2^999", [] { return UpgradeTrack<SkillSizeProduct>(1.0f, 10, CurveRange::FromConstant(1)); }, 1000,
+       kMaxFloat},
   };
   for (const FactorCase& c : cases) {
     std::unique_ptr<GameProduct> p = c.make();
@@ -78,6 +85,12 @@ TEST(EconomyPriceTest, EachKindPricesItsNthUnit) {
   auto seed = std::make_unique<AnimalSeed>();
   seed->price = 30;
   EXPECT_FLOAT_EQ(AbsProductExchange::CalcRealPrice(*seed, 4), 120.0f);
+  // A free upgrade stays free however far its factor has grown (0 × infinity would be NaN).
+  auto free = UpgradeTrack<SkillDurationProduct>(1.0f, 10, CurveRange::FromConstant(1));
+  free->price = 0;
+  EXPECT_EQ(AbsProductExchange::CalcRealPrice(*free, 1000), 0.0f);
+  auto dear = Animal(1.0f, 10, hr::Curve::Constant(1));
+  EXPECT_EQ(AbsProductExchange::CalcRealPrice(*dear, 1000), kMaxFloat);
 }
 
 TEST(EconomyPriceTest, DiscountHelperFormulas) {
@@ -99,6 +112,10 @@ class PricedAt : public GameProduct {
   float GetDiscount_WhichNum(int) const override { return factor; }
   float factor;
 };
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr int64_t kMaxGold = std::numeric_limits<int64_t>::max();
 
 struct PayCase {
   const char* what;
@@ -122,6 +139,18 @@ TEST_F(EconomyBuyTest, PaysThePriceTruncatedOnlyWhenItIsNotAboveTheBalance) {
       {"diamonds: one over", CurrencyType::Diamond, 31, 1.0f, 500, StoreReceipt::notEnoughGold, 500, 30},
       {"diamonds with less gold than the price", CurrencyType::Diamond, 20, 1.0f, 3, StoreReceipt::successed, 3, 10},
       {"diamonds: 19.5 takes 19", CurrencyType::Diamond, 39, 0.5f, 500, StoreReceipt::successed, 500, 11},
+      // Balances a float cannot hold: a coin short must still be refused.
+      {"a coin short of 100,000,000", CurrencyType::Gold, 100'000'000, 1.0f, 99'999'999, StoreReceipt::notEnoughGold,
+       99'999'999, 30},
+      {"100,000,000 exactly", CurrencyType::Gold, 100'000'000, 1.0f, 100'000'000, StoreReceipt::successed, 0, 30},
+      {"a coin short of 2^60", CurrencyType::Gold, 1 << 30, 1073741824.0f, (int64_t{1} << 60) - 1,
+       StoreReceipt::notEnoughGold, (int64_t{1} << 60) - 1, 30},
+      {"a price grown past every balance", CurrencyType::Gold, 10, kInf, kMaxGold, StoreReceipt::notEnoughGold,
+       kMaxGold, 30},
+      // A faulty price curve neither pays the player nor takes an undefined amount.
+      {"a price below zero", CurrencyType::Gold, 100, -1.0f, 500, StoreReceipt::idError, 500, 30},
+      {"a price that is not a number", CurrencyType::Gold, 100, kNaN, 500, StoreReceipt::idError, 500, 30},
+      {"diamonds: not a number", CurrencyType::Diamond, 10, kNaN, 500, StoreReceipt::idError, 500, 30},
   };
   for (const PayCase& c : cases) {
     user_->SetGold(c.gold);
@@ -231,6 +260,12 @@ TEST_F(EconomyStoreTest, IncomePackPaysItsSecondsOfFarmIncome) {
   user_->SetDiamond(4);
   EXPECT_EQ(Store().BuyIncome(*user_, 0, 1), StoreReceipt::notEnoughGold);
   EXPECT_EQ(StoredGold(), 7700);
+
+  // A farm earning more than 600 seconds of it fit in the balance fills the balance.
+  farmIncome_ = std::numeric_limits<int64_t>::max() / 100;
+  user_->SetDiamond(30);
+  EXPECT_EQ(Store().BuyIncome(*user_, 0, 1), StoreReceipt::successed);
+  EXPECT_EQ(StoredGold(), std::numeric_limits<int64_t>::max());
 }
 
 TEST_F(EconomyStoreTest, SkinPurchaseUnlocksAndShowsTheSkin) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "city_farm_fixture_test.h"
@@ -101,6 +102,31 @@ TEST_F(FarmTest, IncomePerCycleAndPerSecond) {
     EXPECT_EQ(farm.CalcAnimalIncome(0), c.perCycle);
     EXPECT_EQ(farm.CalcIncomePerSecond(), c.perSecond);
   }
+}
+
+TEST_F(FarmTest, IncomeOfAHerdFarBeyondItsPenIsHeldAtTheBalancesRange) {
+  // 1000 animals grow the income by 1.1^999: infinite in single precision.
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  Animal(0).incomeCycle = 1;
+  Animal(1).incomeCycle = 1;
+  Start();
+  User().SetGold(500);
+  FarmData& record = *Farm().farmData;
+  record.RecordAnimal(0, 1000);
+  record.RecordAnimal(1, 1000);
+  EXPECT_EQ(Farm().CalcAnimalIncome(0), kMax);
+  EXPECT_EQ(Farm().CalcIncomePerSecond(), kMax) << "two such kinds";
+  Farm().PickUpIncome(0);
+  EXPECT_EQ(StoredGold(), kMax);
+
+  User().SetGold(0);
+  Farm().RecordOfflineTime();
+  GameClock::Advance(600);
+  int64_t total = 0, away = 0;
+  EXPECT_TRUE(Farm().PickUpOfflieIncome(total, away));
+  EXPECT_EQ(away, 600);
+  EXPECT_EQ(total, kMax);
+  EXPECT_EQ(StoredGold(), kMax);
 }
 
 TEST_F(FarmTest, AKindNotOwnedIsPricedAndValuedAsItsFirstAnimal) {
