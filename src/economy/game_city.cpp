@@ -10,6 +10,7 @@
 #include "data/user_city_data.h"
 #include "data/user_data.h"
 #include "economy/city_links.h"
+#include "economy/saturate.h"
 #include "farm/farm_store.h"
 #include "farm/game_farm.h"
 #include "services/analytics/game_track.h"
@@ -53,7 +54,15 @@ IntMap<ScoreGrade> GameCity::GetCityLevelData(int cityId) const {
 
 IntMap<ScoreGrade> GameCity::GetCurCityLevelData() const { return GetCityLevelData(GetCurCityId()); }
 
-const CityData& GameCity::GetCityById(int id) const { return setting_->citys.at(static_cast<size_t>(id)); }
+const CityData& GameCity::GetCityById(int id) const {
+  const auto& citys = setting_->citys;
+  if (id >= 0 && static_cast<size_t>(id) < citys.size()) return citys[static_cast<size_t>(id)];
+  // A stored id from a save of a larger game, or one edited by hand: read it as the first city
+  // (the default of a new game) rather than end the game.
+  Debuger::LogWarning("city id " + std::to_string(id) + " is out of citySetting`s range (" +
+                      std::to_string(citys.size()) + " cities); reading city 0");
+  return citys.front();
+}
 
 const CityData& GameCity::GetCurCity() const { return GetCityById(GetCurCityId()); }
 
@@ -106,7 +115,7 @@ int GameCity::CalcIncomeConvertDiamond() const {
   // A farm that earns nothing converts no gold: the activation pays the fixed sum alone.
   const int64_t q = perSecond > 0 ? gold / perSecond : 0;
   const float value = game.CityDiamondConvertMulti * static_cast<float>(q) + static_cast<float>(game.CityDiamondConvertSum);
-  return static_cast<int>(std::nearbyint(value));
+  return SaturateToInt32(std::nearbyint(value));
 }
 
 // --- changes ----------------------------------------------------------------------------------

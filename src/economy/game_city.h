@@ -48,6 +48,8 @@ class GameCity {
   // Level index → grade of a city; an empty map (not stored) when it has none.
   IntMap<ScoreGrade> GetCityLevelData(int cityId) const;
   IntMap<ScoreGrade> GetCurCityLevelData() const;
+  // citys[id]; an id outside the list (a stored id the settings no longer have) logs a warning
+  // and reads as city 0, the default.
   const CityData& GetCityById(int id) const;
   const CityData& GetCurCity() const;
   const SpriteRef& GetSprite_UIManin() const;

@@ -2,6 +2,10 @@
 // value, the refused city switch, the next-city rule, and activating a city (gold into diamonds,
 // the gold reset, the farm moved), with the balances read back from the store. Also the authored
 // city settings as the game loads them.
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "city_farm_fixture_test.h"
 #include "economy/unlock_system.h"
 
@@ -99,6 +103,30 @@ TEST_F(CityTest, OutOfRangeRequestsAreLoggedAndIgnored) {
   EXPECT_EQ(last.id, kLevels - 1);
   EXPECT_TRUE(Logged(hr::LogLevel::Error, "level id is out range of level setting"));
   EXPECT_EQ(City().GetCurLevel().id, 0);
+}
+
+TEST_F(CityTest, ACityIdOutsideTheListReadsAsTheFirstCityWithAWarning) {
+  Start();
+  for (int id : {2, 99, -1}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(City().GetCityById(id).id, 0);
+    EXPECT_TRUE(Logged(hr::LogLevel::Warning, "city id " + std::to_string(id) + " is out of citySetting`s range"));
+  }
+  EXPECT_EQ(City().GetSprite_UIFarm(7).path, "farm0.svg");
+  EXPECT_EQ(City().GetFarmAnimals(7).front()->id, 0);
+}
+
+TEST_F(CityTest, TheActivationPriceOfAHugeBalanceIsHeldAtTheDiamondsRange) {
+  Animal(0).income = 10;  // 1 gold per second
+  Start();
+  Farm().ReceivedAnimal(Animal(0), 1);
+  User().SetGold(std::numeric_limits<int64_t>::max());
+  User().SetDiamond(30);
+  EXPECT_EQ(City().CalcIncomeConvertDiamond(), std::numeric_limits<int32_t>::max());
+  CityRecord().UnlockCity(1);
+  City().ActiveCity(1);
+  EXPECT_EQ(StoredDiamond(), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(StoredGold(), 500);
 }
 
 TEST_F(CityTest, TheNextCityOpensOnlyWhenEveryConditionHolds) {
