@@ -120,13 +120,19 @@ bool GameIllustration::Collected(int id) const {
 }
 
 void GameIllustration::UnlockChicken(int chickenId, AnimalStage stage) {
-  for (const ChickenIllusGroup& group : groups_) {
-    for (const ChickenIllusItem& item : group.list) {
-      if (item.unlockCondition.productId != chickenId || item.unlockCondition.stage != stage) continue;
-      illusData->RecordChicken(item.id);
-      return;
-    }
+  // A kind that reached a stage has passed through those below it, even when several animals
+  // arrived at once and jumped one: each is collected, or the city's book could never be filled.
+  for (AnimalStage s : kStages) {
+    if (static_cast<int>(s) > static_cast<int>(stage)) break;
+    if (const ChickenIllusItem* item = EntryOf(chickenId, s)) illusData->RecordChicken(item->id);
   }
+}
+
+const ChickenIllusItem* GameIllustration::EntryOf(int chickenId, AnimalStage stage) const {
+  for (const ChickenIllusGroup& group : groups_)
+    for (const ChickenIllusItem& item : group.list)
+      if (item.unlockCondition.productId == chickenId && item.unlockCondition.stage == stage) return &item;
+  return nullptr;
 }
 
 std::vector<ChickenIllusItem>& GameIllustration::GetCityChickenIllus(int cityId) {
@@ -151,10 +157,12 @@ bool GameIllustration::IsComplete_ChickenIllus(int cityId) const {
 }
 
 void GameIllustration::CheckAllIllus() {
+  // The flag marks the first rebuild of an installation. The rebuild itself runs at every
+  // creation: it only adds entries, and so it also repairs saves from the time when animals
+  // arriving together could jump a stage that was then never collected.
   PlayerPrefsGame& prefs = PlayerPrefsGame::instance();
   IntBoolen flag = prefs.GetDataBoolen(PersistenceKey::UpgradeIllustrationData, true);
-  if (!flag.IsEmpty() && !flag.ToBoolen()) return;
-  prefs.SaveData(PersistenceKey::UpgradeIllustrationData, false);
+  if (flag.IsEmpty() || flag.ToBoolen()) prefs.SaveData(PersistenceKey::UpgradeIllustrationData, false);
   if (!setting || !setting->citySetting || !setting->storeSetting) return;
   // The owned counts come from the farm record; the farm's stage rule turns them into stages.
   GameMain* root = GameMain::instance();
@@ -165,9 +173,7 @@ void GameIllustration::CheckAllIllus() {
     for (int animalId : city.farm.AnimalIDs) {
       const RecordData* owned = farm->animalRecord().Find(animalId);
       if (!owned) continue;
-      const AnimalStage reached = GameFarm::StageLogic(animals[static_cast<size_t>(animalId)], owned->count);
-      for (AnimalStage stage : kStages)
-        if (static_cast<int>(stage) <= static_cast<int>(reached)) UnlockChicken(animalId, stage);
+      UnlockChicken(animalId, GameFarm::StageLogic(animals[static_cast<size_t>(animalId)], owned->count));
     }
   }
 }

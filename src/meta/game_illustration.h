@@ -81,8 +81,8 @@ class GameIllustration {
   std::shared_ptr<IllustrationData> illusData;
   std::shared_ptr<const IllustrationSetting> setting;
 
-  // Collects the entry of that kind and stage: the first match, city by city. Only the stage
-  // given, not those below it; none collects nothing.
+  // Collects the entries of that kind from Stage1 up to `stage` (a kind that jumped a stage has
+  // still passed it): for each stage the first match, city by city; none collects nothing.
   void UnlockChicken(int chickenId, AnimalStage stage);
   // The group of a city with each entry's unlock filled in (this manager's copy of the
   // generated list; the settings asset stays read-only). An unknown city gives an empty list.
@@ -90,12 +90,14 @@ class GameIllustration {
   // Every entry of the city's group is collected (true for an empty group; false, logged, for
   // an unknown city).
   bool IsComplete_ChickenIllus(int cityId) const;
-  // Once per installation (flag UpgradeIllustrationData): collects every stage up to the one
-  // each owned kind has reached.
+  // Collects every stage up to the one each owned kind has reached. Runs at every creation (the
+  // flag UpgradeIllustrationData still records the installation's first one): collecting only
+  // adds, and old saves may miss a stage jumped over.
   void CheckAllIllus();
 
  private:
   bool Collected(int id) const;
+  const ChickenIllusItem* EntryOf(int chickenId, AnimalStage stage) const;
   std::vector<ChickenIllusGroup> groups_;
 };
 

@@ -1,7 +1,7 @@
 // The collection book: entry ids generated across two cities, stages collected as the farm
-// receives animals, the one-time rebuild from animals owned before, the next-city gate, and the
-// authored settings of the game (12 kinds × 3 stages over two cities, the achievements and their
-// texts).
+// receives animals (a stage jumped over included), the rebuild from animals owned before, the
+// next-city gate, and the authored settings of the game (12 kinds × 3 stages over two cities,
+// the achievements and their texts).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +9,7 @@
 
 #include "data/farm_data.h"
 #include "data/illustration_data.h"
+#include "data/player_prefs_game.h"
 #include "economy/unlock_system.h"
 #include "engine/resources.h"
 #include "game/meta_fixture_test.h"
@@ -56,26 +57,25 @@ TEST_F(MetaIllustrationTest, EntryIdsRunOnAcrossCitiesKindByKindAndStageByStage)
   EXPECT_EQ(first.list[4].name, "animal.1");
 }
 
-TEST_F(MetaIllustrationTest, EachStageReachedOnTheFarmIsCollectedAndOnlyThatStage) {
+TEST_F(MetaIllustrationTest, EachStageReachedOnTheFarmIsCollectedWithThoseBelowIt) {
   Start();
   Book();
   Receive(kA, 1);
   EXPECT_EQ(Collected(), (std::vector<int>{0}));
   Receive(kA, 2);  // three owned: Stage2
   EXPECT_EQ(Collected(), (std::vector<int>{0, 1}));
-  Receive(kB, 1);
-  Receive(kB, 5);  // one to six at once: Stage1 straight to Stage3
-  EXPECT_EQ(Collected(), (std::vector<int>{0, 1, 3, 5}));
-  EXPECT_EQ(StoredRow("IllustrationChicken"), "[0,1,3,5]");
+  Receive(kB, 6);  // none straight to Stage3, as an animal prize or the five-more offer gives them
+  EXPECT_EQ(Collected(), (std::vector<int>{0, 1, 3, 4, 5}));
+  EXPECT_EQ(StoredRow("IllustrationChicken"), "[0,1,3,4,5]");
 
   std::vector<bool> unlocked;
   for (const ChickenIllusItem& e : Book().GetCityChickenIllus(0)) unlocked.push_back(e.unlock);
-  EXPECT_EQ(unlocked, (std::vector<bool>{true, true, false, true, false, true}));
+  EXPECT_EQ(unlocked, (std::vector<bool>{true, true, false, true, true, true}));
 
   EXPECT_FALSE(Book().IsComplete_ChickenIllus(0));
-  Book().UnlockChicken(kA, AnimalStage::Stage3);
-  Book().UnlockChicken(kB, AnimalStage::Stage2);
   Book().UnlockChicken(kB, AnimalStage::none);  // matches nothing
+  EXPECT_EQ(Collected().size(), 5u);
+  Book().UnlockChicken(kA, AnimalStage::Stage3);
   EXPECT_TRUE(Book().IsComplete_ChickenIllus(0));
   EXPECT_FALSE(Book().IsComplete_ChickenIllus(1));
   EXPECT_EQ(Collected().size(), 6u);
@@ -89,23 +89,30 @@ TEST_F(MetaIllustrationTest, TheFirstManagerCollectsTheStagesOfAnimalsOwnedBefor
   Book();
   EXPECT_EQ(Collected(), (std::vector<int>{3, 4, 5, 6, 7}));
   EXPECT_EQ(StoredRow("UpgradeIllustrationData"), "0");
+}
 
-  // Once per installation: a later manager leaves old animals to the farm's own reports.
-  farm.RecordAnimal(kA, 1);
-  root_->GameIllustrationMgr.reset();
+TEST_F(MetaIllustrationTest, ALaterLaunchRepairsAStageThatWasJumpedOver) {
+  // A save from before jumped stages were collected: kind B went from one to six at once and
+  // only B1 and B3 are in the book, the first rebuild long done.
+  Start();
+  root_->GetDataMgr().GetFarmData(false)->RecordAnimal(kB, 6);
+  PlayerPrefsGame::instance().SaveData(PersistenceKey::UpgradeIllustrationData, false);
+  root_->GetDataMgr().GetIllustration(false)->RecordChicken(3);
+  root_->GetDataMgr().GetIllustration(false)->RecordChicken(5);
   Book();
-  EXPECT_EQ(Collected(), (std::vector<int>{3, 4, 5, 6, 7}));
+  EXPECT_EQ(Collected(), (std::vector<int>{3, 5, 4}));
+  EXPECT_EQ(StoredRow("IllustrationChicken"), "[3,5,4]");
+  EXPECT_EQ(StoredRow("UpgradeIllustrationData"), "0");
 }
 
 TEST_F(MetaIllustrationTest, TheNextCityWaitsForTheSelectedCitysCollection) {
   Start();
   for (int level = 0; level < kLevels; ++level) City().UnlockLevel(level);
   for (int i = 0; i < 6; ++i) Receive(kA, 1);  // A1, A2 and A3 on the way
-  Receive(kB, 1);
-  Receive(kB, 5);  // B2 skipped
-  EXPECT_FALSE(UnlockSystem::instance().CheckUnlockNextCity());
+  Receive(kB, 4);  // B1 and B2 at once
+  EXPECT_FALSE(UnlockSystem::instance().CheckUnlockNextCity()) << "B3 is missing";
   EXPECT_EQ(City().GetUnlockCityId(), 0);
-  Book().UnlockChicken(kB, AnimalStage::Stage2);
+  Receive(kB, 5);
   EXPECT_TRUE(Book().IsComplete_ChickenIllus(0));
   EXPECT_TRUE(UnlockSystem::instance().CheckUnlockNextCity());
   EXPECT_EQ(City().GetUnlockCityId(), 1);
@@ -122,7 +129,7 @@ TEST_F(MetaIllustrationTest, AKindKeptInTwoCitiesIsCollectedInTheFirst) {
   illus_ = setting;
   Start();
   Book().UnlockChicken(kB, AnimalStage::Stage2);
-  EXPECT_EQ(Collected(), (std::vector<int>{4}));
+  EXPECT_EQ(Collected(), (std::vector<int>{3, 4}));
   EXPECT_EQ(Book().GetCityChickenIllus(1)[1].id, 7);  // B2 of city 1
   EXPECT_FALSE(Book().GetCityChickenIllus(1)[1].unlock);
 }
