@@ -591,6 +591,18 @@ TEST_F(LocalizationKeysTest, EveryKeyHasARealTextInAllThreeLanguages) {
   }
 }
 
+TEST_F(LocalizationKeysTest, BonusTextsFilledWithAPercentageShowThePercentSign) {
+  // The code fills these with a bonus × 100: without the sign "+25" reads as points.
+  for (const char* key : {"ChickenScoreBonus", "attr.income", "attr.income_speed", "attr.score", "attr.animal_score",
+                          "attr.diamond", "attr.hp"}) {
+    for (GameLanguages l : kGameLanguages) {
+      auto it = tables[l].find(key);
+      ASSERT_NE(it, tables[l].end()) << key << " in " << LanguageName(l);
+      EXPECT_NE(it->second.find("{0}%"), std::string::npos) << key << " in " << LanguageName(l) << ": " << it->second;
+    }
+  }
+}
+
 TEST_F(LocalizationKeysTest, EveryKeyTheCodeAndTheAssetsUseIsTranslated) {
   const fs::path root = HAYRIDE_SOURCE_DIR;
   size_t files = 0;
