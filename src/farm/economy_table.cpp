@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <sstream>
 
+#include <algorithm>
+#include <limits>
+
+#include "core/settings/game_setting.h"
 #include "economy/city_setting.h"
+#include "economy/saturate.h"
 #include "economy/store_setting.h"
 #include "farm/game_farm.h"
 
@@ -51,20 +56,112 @@ std::vector<Row> Rows(const FarmAnimal& a, float farmMulti) {
   for (int n = 1; n <= a.countMax; ++n) {
     Row r;
     r.count = n;
-    r.unitPrice = static_cast<int64_t>(AbsProductExchange::CalcRealPrice(a, n));
-    total += r.unitPrice;
+    r.unitPrice = SaturateToInt64(AbsProductExchange::CalcRealPrice(a, n));
+    total = SaturatingAdd64(total, r.unitPrice);
     r.totalPrice = total;
-    r.perCycle = static_cast<int64_t>(a.income * GameFarm::CalcIncomeIncrease(a, n) * farmMulti);
-    r.perSecond = static_cast<int64_t>(static_cast<float>(r.perCycle) / static_cast<float>(a.incomeCycle));
+    r.perCycle = SaturateToInt64(a.income * GameFarm::CalcIncomeIncrease(a, n) * farmMulti);
+    r.perSecond = SaturateToInt64(static_cast<float>(r.perCycle) / static_cast<float>(a.incomeCycle));
     r.rate = static_cast<double>(r.perCycle) / a.incomeCycle;
     rows.push_back(r);
   }
   return rows;
 }
 
+// What one kind pays at `count` owned: gold per second as the timers pay it, and as the farm
+// counts it (truncated).
+double Rate(const FarmAnimal& a, int count, float farmMulti) {
+  if (count <= 0) return 0;
+  return static_cast<double>(SaturateToInt64(a.income * GameFarm::CalcIncomeIncrease(a, count) * farmMulti)) /
+         a.incomeCycle;
+}
+
+int64_t CountedPerSecond(const FarmAnimal& a, int count, float farmMulti) {
+  if (count <= 0) return 0;
+  const int64_t perCycle = SaturateToInt64(a.income * GameFarm::CalcIncomeIncrease(a, count) * farmMulti);
+  return SaturateToInt64(static_cast<float>(perCycle) / static_cast<float>(a.incomeCycle));
+}
+
 }  // namespace
 
-std::string BuildEconomyTable(const GoldStoreSetting& store, const CitySetting& cities,
+std::vector<EconomyWalkCity> WalkTheEconomy(const GoldStoreSetting& store, const CitySetting& cities,
+                                            const GameSetting& game) {
+  std::vector<EconomyWalkCity> out;
+  double clock = 0;
+  int64_t gold = game.userDefault.gold;
+  for (size_t c = 0; c < cities.citys.size(); ++c) {
+    const CityData& city = cities.citys[c];
+    const float multi = city.farm.IncomeMulti;
+    const bool last = c + 1 == cities.citys.size();
+    EconomyWalkCity w;
+    w.city = static_cast<int>(c);
+    w.arrival = clock;
+    w.arrivalGold = gold;
+    std::vector<const FarmAnimal*> kinds;
+    for (int id : city.farm.AnimalIDs)
+      if (id >= 0 && static_cast<size_t>(id) < store.farmAnimal.size())
+        kinds.push_back(&store.farmAnimal[static_cast<size_t>(id)]);
+    std::vector<int> owned(kinds.size(), 0);
+    double since = 0;
+    for (;;) {
+      // The next animal that pays itself back soonest, among those still wanted.
+      int best = -1;
+      int64_t bestPrice = 0;
+      double bestPayback = 0;
+      for (size_t k = 0; k < kinds.size(); ++k) {
+        const FarmAnimal& a = *kinds[k];
+        const int goal = last ? a.countMax : std::min(a.countMax, a.stage3.num_stage);
+        if (owned[k] >= goal) continue;
+        const int64_t price = SaturateToInt64(AbsProductExchange::CalcRealPrice(a, owned[k] + 1));
+        const double added = Rate(a, owned[k] + 1, multi) - Rate(a, owned[k], multi);
+        const double payback = added > 0 ? static_cast<double>(price) / added : std::numeric_limits<double>::infinity();
+        if (best < 0 || payback < bestPayback || (payback == bestPayback && price < bestPrice)) {
+          best = static_cast<int>(k);
+          bestPrice = price;
+          bestPayback = payback;
+        }
+      }
+      if (best < 0) break;
+      double rate = 0;
+      for (size_t k = 0; k < kinds.size(); ++k) rate += Rate(*kinds[k], owned[k], multi);
+      double wait = 0;
+      if (gold < bestPrice) {
+        if (rate <= 0) {
+          w.deadEnd = "animal " + std::to_string(city.farm.AnimalIDs[static_cast<size_t>(best)]) + " number " +
+                      std::to_string(owned[static_cast<size_t>(best)] + 1) + " costs " + std::to_string(bestPrice) +
+                      " with " + std::to_string(gold) + " gold and no income";
+          break;
+        }
+        wait = std::ceil(static_cast<double>(bestPrice - gold) / rate);
+        gold = SaturatingAdd64(gold, SaturateToInt64(wait * rate));
+      }
+      since += wait;
+      w.longestWait = std::max(w.longestWait, wait);
+      gold -= std::min(gold, bestPrice);
+      w.spent = SaturatingAdd64(w.spent, bestPrice);
+      ++w.purchases;
+      if (w.purchases == 1) w.firstAnimalWait = since;
+      if (owned[static_cast<size_t>(best)]++ == 0 && static_cast<size_t>(best) + 1 == kinds.size())
+        w.lastFirstAnimal = since;
+    }
+    w.done = since;
+    clock += since;
+    for (size_t k = 0; k < kinds.size(); ++k)
+      w.incomeWhenDone = SaturatingAdd64(w.incomeWhenDone, CountedPerSecond(*kinds[k], owned[k], multi));
+    w.goldWhenDone = gold;
+    if (!last) {
+      // The activation: the gold into diamonds, then the next city's starting gold.
+      const int64_t q = w.incomeWhenDone > 0 ? gold / w.incomeWhenDone : 0;
+      w.diamondsForTheGold = SaturateToInt32(std::nearbyint(game.CityDiamondConvertMulti * static_cast<float>(q) +
+                                                            static_cast<float>(game.CityDiamondConvertSum)));
+      gold = game.userDefault.NewCityGold;
+    }
+    out.push_back(std::move(w));
+    if (!out.back().deadEnd.empty()) break;
+  }
+  return out;
+}
+
+std::string BuildEconomyTable(const GoldStoreSetting& store, const CitySetting& cities, const GameSetting& game,
                               const EconomyNameLookup& name) {
   auto show = [&](const std::string& key) { return name ? name(key) : key; };
   std::ostringstream out;
@@ -75,6 +172,28 @@ std::string BuildEconomyTable(const GoldStoreSetting& store, const CitySetting& 
          "per second with the farm's own multiplier, before boosts and skin bonuses (per second as the\n"
          "farm counts it for offline income and city activation: each kind truncated). \"Pays back\" is\n"
          "the price of that animal divided by the gold per second its income timer adds.\n";
+
+  out << "\n## A player's walk\n\n"
+         "In each city the walk buys the animal that pays itself back soonest, among the kinds the\n"
+         "collection still needs (every kind to its third stage, which opens the next city; in the last\n"
+         "city every pen is filled), and waits on the farm's income when the gold is short. Leaving a\n"
+         "city converts its gold into diamonds and starts the next one with "
+      << Number(game.userDefault.NewCityGold)
+      << " gold. Levels are taken as\n"
+         "played in between: they pay diamonds, not gold. Times count from the first launch, the game\n"
+         "open (offline income pays at most the farm's limit).\n\n"
+         "| City | Arrives after | Arrives with | First animal after | Last kind's first animal after | Done after | Longest wait | Animals bought | Gold spent | Income when done | Diamonds for the gold |\n"
+         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const EconomyWalkCity& w : WalkTheEconomy(store, cities, game)) {
+    const std::string cityName =
+        static_cast<size_t>(w.city) < cities.citys.size() ? show(cities.citys[static_cast<size_t>(w.city)].name) : "";
+    out << "| " << w.city << " " << cityName << " | " << Duration(w.arrival) << " | " << Number(w.arrivalGold) << " | "
+        << Duration(w.firstAnimalWait) << " | " << Duration(w.lastFirstAnimal) << " | " << Duration(w.done) << " | "
+        << Duration(w.longestWait) << " | " << w.purchases << " | " << Number(w.spent) << " | "
+        << Number(w.incomeWhenDone) << "/s | " << (w.diamondsForTheGold > 0 ? Number(w.diamondsForTheGold) : "—")
+        << " |\n";
+    if (!w.deadEnd.empty()) out << "\n**Dead end in city " << w.city << ":** " << w.deadEnd << ".\n";
+  }
 
   for (const CityData& city : cities.citys) {
     const FarmSetting& farm = city.farm;

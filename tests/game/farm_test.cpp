@@ -10,6 +10,7 @@
 
 #include "city_farm_fixture_test.h"
 #include "farm/economy_table.h"
+#include "meta/game_achievement.h"
 
 namespace hayride::testing_city {
 namespace {
@@ -359,6 +360,48 @@ TEST_F(FarmEconomyTest, TheCurveStartsAffordableAndEndsAsALongTermGoal) {
   EXPECT_GT(spend / bestRate, 86400.0);
 }
 
+TEST_F(FarmEconomyTest, APlayerWalksThroughEveryCityWithoutADeadEnd) {
+  const std::vector<EconomyWalkCity> walk = WalkTheEconomy(*store_, *cities_, *game_);
+  ASSERT_EQ(walk.size(), cities_->citys.size());
+  for (const EconomyWalkCity& w : walk) {
+    SCOPED_TRACE(w.city);
+    EXPECT_EQ(w.deadEnd, "");
+    EXPECT_LE(w.firstAnimalWait, 60.0) << "a city's first animal is bought soon after arriving";
+    EXPECT_LE(w.longestWait, 2 * 3600.0) << "no animal waits for more than two hours of income";
+    EXPECT_GT(w.incomeWhenDone, 0);
+  }
+}
+
+TEST_F(FarmEconomyTest, EveryStorePriceIsWithinReach) {
+  // Gold: hours of what the farm earns by the time the first city is done.
+  const std::vector<EconomyWalkCity> walk = WalkTheEconomy(*store_, *cities_, *game_);
+  ASSERT_FALSE(walk.empty());
+  const double goldReach = 4 * 3600.0 * static_cast<double>(walk.front().incomeWhenDone);
+  // Diamonds: one good pass through every level, the star achievements and the starting ones.
+  double diamondReach = game_->userDefault.diamond;
+  for (const CityData& city : cities_->citys)
+    diamondReach += static_cast<double>(city.DiamondAmount) * static_cast<double>(city.levelSetting->levels.size());
+  auto achievements = LoadAchievementSetting(kAchievementSettingFile, cities_.get());
+  ASSERT_TRUE(achievements) << achievements.error;
+  for (const StarAchievement& a : achievements.value->starAchievements) diamondReach += a.Reward.amount;
+
+  auto check = [&](const GameProduct& p, int unit, const std::string& what) {
+    const double price = AbsProductExchange::CalcRealPrice(p, unit);
+    EXPECT_LE(price, p.currency == CurrencyType::Gold ? goldReach : diamondReach)
+        << what << " (" << (p.currency == CurrencyType::Gold ? "gold" : "diamonds") << ")";
+  };
+  for (const CarLevelData& p : store_->carLevel) check(p, 1, "truck level " + std::to_string(p.id));
+  for (const CarSkin& p : store_->carSkins) check(p, 1, "truck skin " + std::to_string(p.id));
+  for (const CharacterSkin& p : store_->CharacterSkins) check(p, 1, "character skin " + std::to_string(p.id));
+  for (const IncomeProduct& p : store_->IncomeProducts) check(p, 1, "income pack " + std::to_string(p.id));
+  for (const SkillProduct& w : store_->skills) {
+    for (int lv = 1; lv <= w.sizeProduct.countMax; ++lv)
+      check(w.sizeProduct, lv, "weapon " + std::to_string(w.id) + " size " + std::to_string(lv));
+    for (int lv = 1; lv <= w.durationProduct.countMax; ++lv)
+      check(w.durationProduct, lv, "weapon " + std::to_string(w.id) + " duration " + std::to_string(lv));
+  }
+}
+
 TEST_F(FarmEconomyTest, TheDesignersTableIsCurrent) {
   hr::Json names;
   {
@@ -366,7 +409,7 @@ TEST_F(FarmEconomyTest, TheDesignersTableIsCurrent) {
     ASSERT_TRUE(in);
     names = hr::Json::parse(in)["texts"];
   }
-  const std::string table = BuildEconomyTable(*store_, *cities_, [&](const std::string& key) {
+  const std::string table = BuildEconomyTable(*store_, *cities_, *game_, [&](const std::string& key) {
     return names.contains(key) ? names[key].get<std::string>() : key;
   });
   const std::string path = HAYRIDE_SOURCE_DIR "/docs/economy.md";
