@@ -4,6 +4,7 @@
 // the achievements and their texts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -196,7 +197,24 @@ TEST_F(MetaAuthoredTest, AchievementsRiseInBothCitiesAndEveryTextIsTranslated) {
     for (const StarAchievement& a : list)
       for (const std::string& key : {a.name, a.content})
         EXPECT_TRUE(keys.contains(key)) << key << " in " << LanguageName(table.language);
+    // The description names the target: a changed target must not leave an old number behind.
+    for (const KeyText& kt : *table.texts)
+      for (const StarAchievement& a : list)
+        if (kt.key == a.content) {
+          EXPECT_NE(kt.text.find(" " + std::to_string(a.Condition.starSum) + " "), std::string::npos)
+              << kt.key << " in " << LanguageName(table.language) << ": " << kt.text;
+        }
   }
+}
+
+TEST_F(MetaAuthoredTest, NoAchievementWaitsOnACityPlayedLater) {
+  // The checks stop at the first achievement not yet met in display order: a later city's
+  // target placed before an earlier city's would hold that one back until the later city is
+  // reached.
+  const auto& list = mgr_->GetAchievementSetting()->starAchievements;
+  std::vector<int> cities;
+  for (int id : GameAchievement::DisplayOrder(list)) cities.push_back(list[static_cast<size_t>(id)].Condition.cityId);
+  EXPECT_TRUE(std::is_sorted(cities.begin(), cities.end())) << ::testing::PrintToString(cities);
 }
 
 TEST_F(MetaAuthoredTest, PrizesNameSkinsTheStoreSellsAndEventsOfferEveryAllowedKind) {
