@@ -1,12 +1,11 @@
 #include "farm/economy_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
-
-#include <algorithm>
 #include <limits>
+#include <sstream>
 
 #include "core/settings/game_setting.h"
 #include "economy/city_setting.h"
@@ -96,6 +95,8 @@ std::vector<EconomyWalkCity> WalkTheEconomy(const GoldStoreSetting& store, const
     w.city = static_cast<int>(c);
     w.arrival = clock;
     w.arrivalGold = gold;
+    if (city.levelSetting)
+      w.levelDiamonds = static_cast<int64_t>(city.levelSetting->levels.size()) * city.DiamondAmount;
     std::vector<const FarmAnimal*> kinds;
     for (int id : city.farm.AnimalIDs)
       if (id >= 0 && static_cast<size_t>(id) < store.farmAnimal.size())
@@ -180,10 +181,11 @@ std::string BuildEconomyTable(const GoldStoreSetting& store, const CitySetting& 
          "city converts its gold into diamonds and starts the next one with "
       << Number(game.userDefault.NewCityGold)
       << " gold. Levels are taken as\n"
-         "played in between: they pay diamonds, not gold. Times count from the first launch, the game\n"
-         "open (offline income pays at most the farm's limit).\n\n"
-         "| City | Arrives after | Arrives with | First animal after | Last kind's first animal after | Done after | Longest wait | Animals bought | Gold spent | Income when done | Diamonds for the gold |\n"
-         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+         "played in between: they pay diamonds, not gold (\"Level diamonds\": a first pass with every\n"
+         "level perfect; a replay pays a share). Times count from the first launch, the game open\n"
+         "(offline income pays at most the farm's limit).\n\n"
+         "| City | Arrives after | Arrives with | First animal after | Last kind's first animal after | Done after | Longest wait | Animals bought | Gold spent | Income when done | Diamonds for the gold | Level diamonds |\n"
+         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const EconomyWalkCity& w : WalkTheEconomy(store, cities, game)) {
     const std::string cityName =
         static_cast<size_t>(w.city) < cities.citys.size() ? show(cities.citys[static_cast<size_t>(w.city)].name) : "";
@@ -191,7 +193,7 @@ std::string BuildEconomyTable(const GoldStoreSetting& store, const CitySetting& 
         << Duration(w.firstAnimalWait) << " | " << Duration(w.lastFirstAnimal) << " | " << Duration(w.done) << " | "
         << Duration(w.longestWait) << " | " << w.purchases << " | " << Number(w.spent) << " | "
         << Number(w.incomeWhenDone) << "/s | " << (w.diamondsForTheGold > 0 ? Number(w.diamondsForTheGold) : "—")
-        << " |\n";
+        << " | " << Number(w.levelDiamonds) << " |\n";
     if (!w.deadEnd.empty()) out << "\n**Dead end in city " << w.city << ":** " << w.deadEnd << ".\n";
   }
 

@@ -35,6 +35,7 @@ struct EconomyWalkCity {
   int64_t incomeWhenDone = 0;    // per second, as the farm counts it
   int64_t goldWhenDone = 0;
   int diamondsForTheGold = 0;    // what activating the next city pays (0 for the last city)
+  int64_t levelDiamonds = 0;     // a first pass through the city's levels, every one perfect
   std::string deadEnd;           // empty, or the purchase the walk could never make
 };
 
