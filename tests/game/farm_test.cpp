@@ -361,14 +361,30 @@ TEST_F(FarmEconomyTest, TheCurveStartsAffordableAndEndsAsALongTermGoal) {
 }
 
 TEST_F(FarmEconomyTest, APlayerWalksThroughEveryCityWithoutADeadEnd) {
-  const std::vector<EconomyWalkCity> walk = WalkTheEconomy(*store_, *cities_, *game_);
-  ASSERT_EQ(walk.size(), cities_->citys.size());
-  for (const EconomyWalkCity& w : walk) {
-    SCOPED_TRACE(w.city);
-    EXPECT_EQ(w.deadEnd, "");
-    EXPECT_LE(w.firstAnimalWait, 60.0) << "a city's first animal is bought soon after arriving";
-    EXPECT_LE(w.longestWait, 2 * 3600.0) << "no animal waits for more than two hours of income";
-    EXPECT_GT(w.incomeWhenDone, 0);
+  struct DataSet {
+    std::string_view game, store, cities;
+  };
+  const DataSet sets[] = {
+      {SettingsLoader::kGameSettingFile, kGoldStoreFile, CitySettingLoader::kCitySettingFile},
+      {SettingsLoader::kGameSettingTestFile, kGoldStoreTestFile, CitySettingLoader::kCitySettingTestFile},
+  };
+  for (const DataSet& set : sets) {
+    SCOPED_TRACE(set.game);
+    auto game = SettingsLoader::LoadGameSetting(set.game);
+    ASSERT_TRUE(game) << game.error;
+    auto store = LoadGoldStoreSetting(set.store);
+    ASSERT_TRUE(store) << store.error;
+    auto cities = CitySettingLoader::LoadCitySetting(set.cities, *game.value);
+    ASSERT_TRUE(cities) << cities.error;
+    const std::vector<EconomyWalkCity> walk = WalkTheEconomy(*store.value, *cities.value, *game.value);
+    ASSERT_EQ(walk.size(), cities.value->citys.size());
+    for (const EconomyWalkCity& w : walk) {
+      SCOPED_TRACE(w.city);
+      EXPECT_EQ(w.deadEnd, "");
+      EXPECT_LE(w.firstAnimalWait, 60.0) << "a city's first animal is bought soon after arriving";
+      EXPECT_LE(w.longestWait, 2 * 3600.0) << "no animal waits for more than two hours of income";
+      EXPECT_GT(w.incomeWhenDone, 0);
+    }
   }
 }
 
