@@ -90,7 +90,8 @@ class IncomeRewardOperator : public RewardOperator {
   void RewardOperate(const Prize& prize, UserData& user) const override;
   std::string ShowReward(const Prize& prize) const override { return prize.name; }
   void ShowRewardUI(const Prize& prize) const override;
-  // (float) income per second × (count × 3600), truncated toward zero.
+  // income per second × count × 3600, truncated toward zero; a figure beyond the balance's
+  // range reads as its largest value.
   static int64_t Gold(const Prize& prize);
 };
 
