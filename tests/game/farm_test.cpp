@@ -336,9 +336,10 @@ TEST_F(FarmEconomyTest, TheCurveStartsAffordableAndEndsAsALongTermGoal) {
   EXPECT_LE(first.price, 500);
   EXPECT_LE(first.price, game_->userDefault.gold) << "the first animal is bought with the starting gold";
   EXPECT_EQ(first.UnlockLevel, 0);
+  // Prices and earnings rise kind after kind, and a city's curve goes on from the one before.
+  double previousPrice = 0, previousRate = 0;
   for (const CityData& city : cities_->citys) {
     SCOPED_TRACE(city.id);
-    double previousPrice = 0, previousRate = 0;
     for (int id : city.farm.AnimalIDs) {
       const FarmAnimal& a = store_->farmAnimal[static_cast<size_t>(id)];
       const double rate = a.income * city.farm.IncomeMulti / a.incomeCycle;
