@@ -76,9 +76,10 @@ std::string Apply(Options& o, std::string_view name, std::string_view value) {
     o.seed = seed;
   } else if (name == "--frame-time") {
     double s = 0;
-    if (!ParseDouble(value, s) || s <= 0 || s > 1)
-      return "bad value for --frame-time: " + Quote(value) +
-             " (expected seconds per frame, more than 0 and at most 1)";
+    // Below a millisecond a frame adds next to nothing to the clock (1e-300 becomes 0 as a
+    // float, and `wait` would never end); above a second the game no longer runs like itself.
+    if (!ParseDouble(value, s) || s < kMinFrameTime || s > kMaxFrameTime)
+      return "bad value for --frame-time: " + Quote(value) + " (expected seconds per frame, from 0.001 to 1)";
     o.frameTime = s;
     o.frameTimeGiven = true;
   }
@@ -191,7 +192,7 @@ std::string UsageText() {
                     without it every run draws a fresh seed
   --script FILE     run an automation script: headless on the virtual clock,
                     with a window on the real clock
-  --frame-time S    seconds per frame of a headless run (default 1/60)
+  --frame-time S    seconds per frame of a headless run, 0.001 to 1 (default 1/60)
   --log             verbose logging to the standard error
   --test-data       use the test settings
   --all-unlock      start with everything unlocked

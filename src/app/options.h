@@ -18,6 +18,10 @@ enum ExitCode : int {
   kExitExpectation = 3,  // a script expectation failed
 };
 
+// The frame times a headless run accepts, in seconds.
+inline constexpr double kMinFrameTime = 0.001;
+inline constexpr double kMaxFrameTime = 1.0;
+
 struct Options {
   bool help = false;
   bool headless = false;

@@ -144,6 +144,14 @@ class Script {
   std::vector<ScriptLine> lines_;
 };
 
+// Numbers in scripts are checked while the script is parsed, so a run never starts with a value
+// that would hang it or poison the game (a wait of 1e300 s, a drag point at nan).
+// The longest `wait`: a day of game time per line.
+inline constexpr double kMaxWaitSeconds = 86400;
+// Reads `text` as a finite number from `min` to `max`; returns what is wrong with it, naming it
+// `what` ("SECONDS must be a number from 0 to 86400, got 'inf'"), or an empty text.
+std::string ParseScriptNumber(std::string_view text, double min, double max, std::string_view what, double& out);
+
 // Splits a line into words (see the quoting rules above); a '#' outside quotes at the start of
 // a word ends the line. Returns false with `error` set on an unterminated quote.
 bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error);

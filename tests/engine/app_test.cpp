@@ -106,6 +106,8 @@ TEST(Options, RejectsBadArgumentsWithOneClearMessage) {
       {{"--headless", "--frame-time", "0"}, "bad value for --frame-time: '0'"},
       {{"--headless", "--frame-time", "nan"}, "bad value for --frame-time"},
       {{"--headless", "--frame-time", "2"}, "bad value for --frame-time"},
+      {{"--headless", "--frame-time", "1e-300"}, "bad value for --frame-time: '1e-300' (expected seconds per frame, from 0.001 to 1)"},
+      {{"--headless", "--frame-time", "0.0009"}, "bad value for --frame-time"},
       {{"--frame-time", "0.1"}, "--frame-time only applies with --headless"},
       {{"--script", "/no/such/dir/s.txt"}, "script file not found: '/no/such/dir/s.txt'"},
   };
@@ -174,9 +176,10 @@ TEST(ScriptParse, ReportsTheFirstBadLine) {
       {"state now", "s.txt:1: state takes no arguments, got 1 (usage: state)"},
       {"\n\nwait", "s.txt:3: wait takes 1 argument, got 0 (usage: wait SECONDS)"},
       {"expect frame", "s.txt:1: expect takes 2 arguments, got 1 (usage: expect KEY VALUE)"},
-      {"wait -1", "s.txt:1: wait: SECONDS must be a non-negative number, got '-1'"},
-      {"wait soon", "s.txt:1: wait: SECONDS must be a non-negative number, got 'soon'"},
-      {"wait inf", "s.txt:1: wait: SECONDS must be a non-negative number, got 'inf'"},
+      {"wait -1", "s.txt:1: wait: SECONDS must be a number from 0 to 86400, got '-1'"},
+      {"wait soon", "s.txt:1: wait: SECONDS must be a number from 0 to 86400, got 'soon'"},
+      {"wait inf", "s.txt:1: wait: SECONDS must be a number from 0 to 86400, got 'inf'"},
+      {"wait 1\nwait 1e300", "s.txt:2: wait: SECONDS must be a number from 0 to 86400, got '1e300'"},
       {"state\nexpect name \"Old", "s.txt:2: unterminated quote"},
   };
   for (const Case& c : cases) {
@@ -187,7 +190,10 @@ TEST(ScriptParse, ReportsTheFirstBadLine) {
   }
   std::string error;
   EXPECT_FALSE(Script::Load("/no/such/dir/s.txt", error));
-  EXPECT_EQ(error, "/no/such/dir/s.txt: cannot read the script");
+  EXPECT_EQ(error, "/no/such/dir/s.txt: cannot read the script: cannot open (No such file or directory)");
+  // A script that never ends is refused before it is read.
+  EXPECT_FALSE(Script::Load("/dev/zero", error));
+  EXPECT_EQ(error.rfind("/dev/zero: cannot read the script: is not a regular file", 0), 0u) << error;
 }
 
 // --- script running in process -----------------------------------------------------------------
@@ -413,7 +419,19 @@ TEST_F(AppBinary, BadArgumentsAndScriptsExitTwoBeforeRunning) {
        "hayride: assets folder not found: '" + missing + "'"},
       {"unknown command", {}, "wait 1\njump high\n", s + ":2: unknown command 'jump'"},
       {"wrong argument count", {}, "state\nwait\n", s + ":2: wait takes 1 argument, got 0 (usage: wait SECONDS)"},
-      {"negative wait", {}, "state\n\nwait -1\n", s + ":3: wait: SECONDS must be a non-negative number, got '-1'"},
+      {"negative wait", {}, "state\n\nwait -1\n", s + ":3: wait: SECONDS must be a number from 0 to 86400, got '-1'"},
+      {"endless wait", {}, "state\nwait 1e300\n", s + ":2: wait: SECONDS must be a number from 0 to 86400, got '1e300'"},
+      {"endless drag", {}, "state\ndrag 0 0 10 10 1e30\n",
+       s + ":2: drag: SECONDS must be a number from 0 to 60, got '1e30'"},
+      {"tap at nan", {}, "state\ntap-at nan 5\n", s + ":2: tap-at: X must be a number from -100000 to 100000, got 'nan'"},
+      {"drag to inf", {}, "state\ndrag 0 0 10 inf 1\n",
+       s + ":2: drag: Y must be a number from -100000 to 100000, got 'inf'"},
+      {"hex is not a number here", {}, "state\ntap-at 0x10 5\n", s + ":2: tap-at: X must be a number"},
+      {"clock to infinity", {}, "state\nclock +inf\n", s + ":2: clock: SECONDS must be a number from 0 to"},
+      {"clock by nan", {}, "state\nclock +nan\n", s + ":2: clock: SECONDS must be a number from 0 to"},
+      {"clock past a century", {}, "state\nclock +1e300\n", s + ":2: clock: SECONDS must be a number from 0 to"},
+      {"clock back past a century", {}, "state\nclock -4e9\n", s + ":2: clock: SECONDS must be a number from 0 to"},
+      {"clock without sign", {}, "state\nclock 60\n", s + ":2: clock: expected +SECONDS or -SECONDS, got '60'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
