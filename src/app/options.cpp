@@ -46,6 +46,7 @@ constexpr Spec kSpecs[] = {
     {"--assets", Kind::Value},    {"--seed", Kind::Value},      {"--script", Kind::Value},
     {"--log", Kind::Flag},        {"--frame-time", Kind::Value}, {"--test-data", Kind::Flag},
     {"--all-unlock", Kind::Flag}, {"--autoplay", Kind::Flag},   {"--analytics-log", Kind::Value},
+    {"--draw-every-frame", Kind::Flag},
 };
 
 const Spec* FindSpec(std::string_view name) {
@@ -64,6 +65,7 @@ std::string Apply(Options& o, std::string_view name, std::string_view value) {
   else if (name == "--test-data") o.testData = true;
   else if (name == "--all-unlock") o.allUnlock = true;
   else if (name == "--autoplay") o.autoplay = true;
+  else if (name == "--draw-every-frame") o.drawEveryFrame = true;
   else if (name == "--data-dir") o.dataDir = fs::path(value);
   else if (name == "--assets") o.assetsDir = fs::path(value);
   else if (name == "--script") o.script = fs::path(value);
@@ -135,6 +137,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     r.error = "--frame-time only applies with --headless";
     return r;
   }
+  if (o.drawEveryFrame && !o.headless) {
+    r.error = "--draw-every-frame only applies with --headless";
+    return r;
+  }
   if (!o.script.empty()) {
     std::error_code ec;
     if (!fs::is_regular_file(o.script, ec)) {
@@ -193,6 +199,9 @@ std::string UsageText() {
   --script FILE     run an automation script: headless on the virtual clock,
                     with a window on the real clock
   --frame-time S    seconds per frame of a headless run, 0.001 to 1 (default 1/60)
+  --draw-every-frame
+                    headless: draw every frame as a window does, not only the
+                    frames a shot can show (slower; the pictures are the same)
   --log             verbose logging to the standard error
   --test-data       use the test settings
   --all-unlock      start with everything unlocked

@@ -36,6 +36,8 @@ struct Options {
   // Virtual frame time of headless runs, in seconds.
   double frameTime = 1.0 / 60.0;
   bool frameTimeGiven = false;
+  // Headless: draw every frame, not only those a shot may show (slower; the pictures are the same).
+  bool drawEveryFrame = false;
   // Used by the game layer.
   bool testData = false;
   bool allUnlock = false;

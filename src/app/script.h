@@ -55,6 +55,9 @@ class ScriptContext {
   // Headless runs step the virtual clock; the windowed loop installs its own.
   std::function<void(double seconds)> advance;
   void Advance(double seconds);
+  // True when the run has been asked to stop from outside (a signal): the runner stops before
+  // the next command. Unset: never.
+  std::function<bool()> interrupted;
 
   // Marks an expectation as failed: the runner prints `FILE:LINE: expectation failed: WHAT`
   // and the run ends with exit code 3. The command should return right after.

@@ -109,6 +109,7 @@ TEST(Options, RejectsBadArgumentsWithOneClearMessage) {
       {{"--headless", "--frame-time", "1e-300"}, "bad value for --frame-time: '1e-300' (expected seconds per frame, from 0.001 to 1)"},
       {{"--headless", "--frame-time", "0.0009"}, "bad value for --frame-time"},
       {{"--frame-time", "0.1"}, "--frame-time only applies with --headless"},
+      {{"--draw-every-frame"}, "--draw-every-frame only applies with --headless"},
       {{"--script", "/no/such/dir/s.txt"}, "script file not found: '/no/such/dir/s.txt'"},
   };
   for (const Case& c : cases) {
@@ -457,6 +458,81 @@ TEST_F(AppBinary, HelpPrintsUsageAndExitsZero) {
   for (const char* word : {"Usage: hayride", "--headless", "--data-dir", "--seed", "--script", "wait SECONDS",
                            "expect KEY VALUE"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(AppBinary, StopSignalsEndTheRunCleanlyWithTheirExitStatus) {
+  struct Case {
+    const char* what;
+    int sig;
+    std::vector<std::string> extra;
+  };
+  const Case cases[] = {
+      {"SIGTERM headless", SIGTERM, {"--headless"}},
+      {"SIGINT headless", SIGINT, {"--headless"}},
+      {"SIGTERM in the window", SIGTERM, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path data = dir_ / "data";
+    // A run that would take hours: the signal comes once the first state line is out.
+    fs::path script = WriteScript("state\nwait 80000\nstate\n");
+    std::vector<std::string> args{"--data-dir", data.string(), "--script", script.string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    bool sent = false;
+    auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point signalled;
+    RunResult r = testsupport::RunBinary(HAYRIDE_BINARY, args, dir_, [&](pid_t pid, const std::string& out) {
+      if (sent || out.find('\n') == std::string::npos) return;
+      sent = true;
+      signalled = std::chrono::steady_clock::now();
+      kill(pid, c.sig);
+    });
+    ASSERT_TRUE(sent) << r.err;
+    EXPECT_EQ(r.code, 128 + c.sig) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5)) << "the run stopped promptly";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
+    EXPECT_EQ(JsonLines(r.out).size(), 1u) << "nothing after the signal ran";
+    // Closed, not killed: the store's log was folded back and removed, and the game opens again.
+    EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
+    EXPECT_FALSE(fs::exists(data / "prefs.sqlite3-wal"));
+    RunResult again = RunScript("state\n");
+    EXPECT_EQ(again.code, 0) << again.err;
+    fs::remove_all(data);
+  }
+}
+
+TEST_F(AppBinary, HeadlessShotsMatchDrawingEveryFrame) {
+  // Moving menu art, a widget screen opened mid-run, a drag over it: the pictures of a run that
+  // draws only what shots need equal those of a run that draws every frame.
+  auto script = [&](const std::string& tag) {
+    std::string s;
+    s += "wait 1\nshot " + (dir_ / (tag + "1.png")).string() + "\n";
+    s += "gallery\nwait 0.25\ndrag 900 700 900 300 0.2\nshot " + (dir_ / (tag + "2.png")).string() + "\n";
+    s += "wait 0.3\nshot " + (dir_ / (tag + "3.png")).string() + "\nstate\n";
+    return s;
+  };
+  // Few frames, so drawing them all stays cheap in a sanitized build too.
+  const std::vector<std::string> common{"--seed", "11", "--frame-time", "0.05"};
+  RunResult fast = RunScript(script("fast"), common);
+  ASSERT_EQ(fast.code, 0) << fast.err;
+  fs::remove_all(dir_ / "data");
+  std::vector<std::string> everyFrame = common;
+  everyFrame.push_back("--draw-every-frame");
+  RunResult every = RunScript(script("every"), everyFrame);
+  ASSERT_EQ(every.code, 0) << every.err;
+  EXPECT_EQ(fast.out, every.out);
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const char* n : {"1", "2", "3"}) {
+    SCOPED_TRACE(n);
+    std::string a = bytes(dir_ / (std::string("fast") + n + ".png"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == bytes(dir_ / (std::string("every") + n + ".png"))) << "the pictures differ";
+  }
+  // And the pictures are not all the same one: the run moved on between them.
+  EXPECT_NE(bytes(dir_ / "fast1.png"), bytes(dir_ / "fast3.png"));
 }
 
 TEST_F(AppBinary, WindowedScriptRunsOnTheRealClock) {
