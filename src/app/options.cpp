@@ -222,7 +222,7 @@ Script commands, one per line ('#' starts a comment):
   }
   text += R"(
 Exit codes: 0 done, 1 run-time failure, 2 bad arguments, script or settings,
-3 a script expectation failed.
+3 a script expectation failed, 128 + N stopped by signal N (SIGINT, SIGTERM).
 )";
   return text;
 }

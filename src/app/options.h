@@ -16,6 +16,7 @@ enum ExitCode : int {
   kExitFailure = 1,      // something broke at run time (no window, an uncaught error)
   kExitUsage = 2,        // bad arguments, a bad script or bad settings
   kExitExpectation = 3,  // a script expectation failed
+  // 128 + N: stopped by signal N (SIGINT, SIGTERM), after closing the game cleanly.
 };
 
 // The frame times a headless run accepts, in seconds.

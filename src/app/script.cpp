@@ -116,7 +116,7 @@ std::vector<Entry>& Commands() {
                   .usage = "wait SECONDS",
                   .handler = Wait,
                   .check = CheckSeconds,
-                  .help = "run frames until SECONDS of unscaled time have passed"}});
+                  .help = "run frames until SECONDS (at most 86400) of unscaled time have passed"}});
     l.push_back({"state",
                  {.minArgs = 0,
                   .maxArgs = 0,

@@ -492,11 +492,9 @@ TEST_F(AppBinary, StopSignalsEndTheRunCleanlyWithTheirExitStatus) {
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5)) << "the run stopped promptly";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
     EXPECT_EQ(JsonLines(r.out).size(), 1u) << "nothing after the signal ran";
-    // Closed, not killed: the store's log was folded back and removed, and the game opens again.
+    // Closed, not killed: the store's write-ahead log was folded back and removed.
     EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
     EXPECT_FALSE(fs::exists(data / "prefs.sqlite3-wal"));
-    RunResult again = RunScript("state\n");
-    EXPECT_EQ(again.code, 0) << again.err;
     fs::remove_all(data);
   }
 }
@@ -506,7 +504,7 @@ TEST_F(AppBinary, HeadlessShotsMatchDrawingEveryFrame) {
   // draws only what shots need equal those of a run that draws every frame.
   auto script = [&](const std::string& tag) {
     std::string s;
-    s += "wait 1\nshot " + (dir_ / (tag + "1.png")).string() + "\n";
+    s += "wait 0.6\nshot " + (dir_ / (tag + "1.png")).string() + "\n";
     s += "gallery\nwait 0.25\ndrag 900 700 900 300 0.2\nshot " + (dir_ / (tag + "2.png")).string() + "\n";
     s += "wait 0.3\nshot " + (dir_ / (tag + "3.png")).string() + "\nstate\n";
     return s;

@@ -87,13 +87,16 @@ std::filesystem::path DefaultFace() {
   return std::filesystem::path(std::string(Font::kDefaultName));
 }
 
-// The installed font file called `fileName`, through fontconfig; empty when there is none.
+// The installed font file called `fileName`, through fontconfig; empty when there is none. Its
+// configuration is loaded for the question and let go after it: nothing else uses fontconfig,
+// and the answers are kept by the caller.
 std::filesystem::path FindInstalledFont(const std::string& fileName) {
   std::filesystem::path found;
-  if (!FcInit()) return found;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return found;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-  FcFontSet* set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+  FcFontSet* set = pattern && objects ? FcFontList(config, pattern, objects) : nullptr;
   if (set) {
     std::vector<std::filesystem::path> matches;
     for (int i = 0; i < set->nfont; ++i) {
@@ -108,6 +111,8 @@ std::filesystem::path FindInstalledFont(const std::string& fileName) {
   }
   if (objects) FcObjectSetDestroy(objects);
   if (pattern) FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  FcFini();
   return found;
 }
 
