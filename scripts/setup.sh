@@ -27,6 +27,7 @@ APT_PACKAGES=(
   libgtest-dev
   googletest
   libbenchmark-dev
+  libfontconfig-dev
   fonts-wqy-microhei
 )
 

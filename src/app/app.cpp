@@ -1,8 +1,10 @@
 #include "app/app.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "engine/math.h"
 #include "engine/player_prefs.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -30,6 +33,77 @@ namespace {
 
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
+
+// --- stopping on a signal ---------------------------------------------------------------------
+//
+// SIGTERM and SIGINT only set a flag; the frame loops and the script runner look at it between
+// frames and commands, so the run ends the ordinary way: OnApplicationQuit, the scene torn down,
+// the store closed. The exit status is then 128 + the signal, as a shell expects. Each handler
+// fires once: a second signal while shutting down ends the process at once.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+void InstallStopSignals() {
+  // SDL would turn the signals into a quit event that a headless run never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+}
+
+bool StopSignalled() { return g_stopSignal != 0; }
+
+// Asks the engine to quit once a stop signal came; true when it did.
+bool QuitOnStopSignal(hr::Engine& engine) {
+  if (!StopSignalled()) return false;
+  if (!engine.QuitRequested()) engine.Quit();
+  return true;
+}
+
+// --- the headless frame loop ------------------------------------------------------------------
+//
+// Drawing in software is most of a headless frame's cost, and nobody sees the picture but a
+// `shot`. So a headless run draws only the last frame of each stretch of frames it is asked to
+// run (a `wait`, one frame of a tap or a drag), inside that frame where a window would draw it:
+// the shot that follows then shows exactly the picture the window would show. Frames that are not
+// drawn still lay out the interface at the same point of the frame, so nothing but the pixels
+// depends on whether a frame was drawn. `--draw-every-frame` draws them all.
+class HeadlessLoop {
+ public:
+  HeadlessLoop(hr::Engine& engine, hr::Renderer& renderer, bool drawEveryFrame)
+      : engine_(engine), renderer_(renderer), drawEveryFrame_(drawEveryFrame) {
+    engine_.render = [this] {
+      if (drawThisFrame_) renderer_.RenderFrame(engine_.scene());
+      else hr::Canvas::UpdateLayouts();
+    };
+  }
+  HeadlessLoop(const HeadlessLoop&) = delete;
+  HeadlessLoop& operator=(const HeadlessLoop&) = delete;
+
+  // Runs whole frames until `seconds` of unscaled time have passed, the game quits or a stop
+  // signal comes (the same frames as Engine::RunFor).
+  void RunFor(double seconds) {
+    const float frame = engine_.config().headlessFrameTime;
+    double end = hr::Time::UnscaledTime() + seconds - 1e-9;
+    while (hr::Time::UnscaledTime() < end && !engine_.QuitRequested()) {
+      if (QuitOnStopSignal(engine_)) break;
+      // The clock after this frame, computed as Engine::Step computes it.
+      float step = std::clamp(frame, 0.0f, hr::Time::MaximumDeltaTime());
+      drawThisFrame_ = drawEveryFrame_ || !(hr::Time::UnscaledTime() + step < end);
+      engine_.Step(frame);
+    }
+    drawThisFrame_ = drawEveryFrame_;
+  }
+
+ private:
+  hr::Engine& engine_;
+  hr::Renderer& renderer_;
+  bool drawEveryFrame_;
+  bool drawThisFrame_ = false;
+};
 
 // SDL video and events, for the windowed run. Shut down when the last owner goes.
 struct SdlVideo {
@@ -84,7 +158,7 @@ class Window {
         }
       }
     }
-    if (engine.QuitRequested()) return;
+    if (QuitOnStopSignal(engine) || engine.QuitRequested()) return;
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t start = SDL_GetPerformanceCounter();
@@ -131,6 +205,7 @@ void PrintUsageError(const std::string& message) {
 }  // namespace
 
 int RunApp(Options options, const SceneBuilder& buildScene) {
+  InstallStopSignals();
   if (options.log) hr::Log::SetMinLevel(hr::LogLevel::Info);
   if (auto error = ResolveDefaults(options); !error.empty()) {
     PrintUsageError(error);
@@ -208,7 +283,9 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     // size whose pixels a script can save.
     std::unique_ptr<hr::Renderer> renderer =
         window ? std::make_unique<hr::Renderer>(window->sdl()) : std::make_unique<hr::Renderer>();
-    renderer->Install(engine);
+    std::unique_ptr<HeadlessLoop> headless;
+    if (window) renderer->Install(engine);
+    else headless = std::make_unique<HeadlessLoop>(engine, *renderer, options.drawEveryFrame);
     hr::Input::Install(engine);
 
     if (buildScene && !buildScene(engine, options)) {
@@ -217,22 +294,30 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     } else if (script) {
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
+      ctx.interrupted = StopSignalled;
       if (window) {
         window->ResetClock();
         ctx.advance = [&engine, w = window.get()](double seconds) { w->RunFor(engine, seconds); };
+      } else {
+        ctx.advance = [h = headless.get()](double seconds) { h->RunFor(seconds); };
       }
       code = script->Run(ctx, std::cerr);
     } else if (window) {
       window->ResetClock();
       window->RunUntilQuit(engine);
     } else {
-      engine.RunFor(1.0);
+      headless->RunFor(1.0);
     }
     engine.Quit();
     engine.render = nullptr;
   }
   hr::AudioSystem::Close();
   hr::PlayerPrefs::Close();
+  if (int sig = g_stopSignal; sig != 0) {
+    hr::Log::Info(std::string("stopped by ") + (sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal") +
+                  "; the game was saved and closed");
+    return 128 + sig;
+  }
   return code;
 }
 

@@ -1,6 +1,5 @@
 #include "app/game_commands.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,12 +19,15 @@ namespace hayride {
 
 namespace {
 
-// "+S" or "-S" seconds, S a number.
-bool ParseClockShift(const std::string& text, double& out) {
-  if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return end && *end == '\0';
+// "+S" or "-S" seconds, S a finite number of at most a hundred years.
+std::string ParseClockShift(const std::string& text, double& out) {
+  if (text.size() < 2 || (text[0] != '+' && text[0] != '-'))
+    return "expected +SECONDS or -SECONDS, got '" + text + "'";
+  double limit = GameClock::kMaxShiftSeconds;
+  std::string bad = ParseScriptNumber(std::string_view(text).substr(1), 0, limit, "SECONDS", out);
+  if (!bad.empty()) return bad.substr(0, bad.rfind(", got")) + " (100 years) after the sign, got '" + text + "'";
+  if (text[0] == '-') out = -out;
+  return {};
 }
 
 // Lets injected input play out: a tap needs a press and a release frame, a drag its duration.
@@ -33,16 +35,26 @@ void RunInjected(ScriptContext& ctx) {
   for (int guard = 0; guard < 100000 && hr::Input::InjectionPending(); ++guard) ctx.Advance(ctx.engine().config().headlessFrameTime);
 }
 
-bool ParseNumber(const std::string& text, float& out) {
-  char* end = nullptr;
-  out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0';
+// Screen points may lie off the screen, but not so far that they stop being numbers on it.
+constexpr double kMaxCoordinate = 100000;
+// The longest drag a script may ask for.
+constexpr double kMaxDragSeconds = 60;
+
+float Number(const std::string& text) {
+  double v = 0;
+  ParseDouble(text, v);  // checked at parse time
+  return static_cast<float>(v);
 }
 
-std::string CheckNumbers(const ScriptArgs& args) {
-  float v = 0;
-  for (const auto& a : args)
-    if (!ParseNumber(a, v)) return "expected a number, got " + a;
+// Checks X Y [X Y ...] [SECONDS]: the first `points` pairs are coordinates, then a duration.
+std::string CheckPoints(const ScriptArgs& args, size_t points) {
+  double v = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    bool seconds = i >= points * 2;
+    std::string bad = seconds ? ParseScriptNumber(args[i], 0, kMaxDragSeconds, "SECONDS", v)
+                              : ParseScriptNumber(args[i], -kMaxCoordinate, kMaxCoordinate, i % 2 ? "Y" : "X", v);
+    if (!bad.empty()) return bad;
+  }
   return {};
 }
 
@@ -101,13 +113,10 @@ void RegisterGameCommands() {
        .usage = "tap-at X Y",
        .handler =
            [](const ScriptArgs& args, ScriptContext& ctx) {
-             float x = 0, y = 0;
-             ParseNumber(args[0], x);
-             ParseNumber(args[1], y);
-             hr::Input::InjectTap({x, y});
+             hr::Input::InjectTap({Number(args[0]), Number(args[1])});
              RunInjected(ctx);
            },
-       .check = CheckNumbers,
+       .check = [](const ScriptArgs& args) { return CheckPoints(args, 1); },
        .help = "tap at X Y in 1920x1080 reference coordinates (origin top-left)"});
 
   ScriptCommands::Register(
@@ -117,12 +126,11 @@ void RegisterGameCommands() {
        .usage = "drag X1 Y1 X2 Y2 SECONDS",
        .handler =
            [](const ScriptArgs& args, ScriptContext& ctx) {
-             float v[5] = {};
-             for (int i = 0; i < 5; ++i) ParseNumber(args[static_cast<size_t>(i)], v[i]);
-             hr::Input::InjectDrag({v[0], v[1]}, {v[2], v[3]}, v[4]);
+             hr::Input::InjectDrag({Number(args[0]), Number(args[1])}, {Number(args[2]), Number(args[3])},
+                                   Number(args[4]));
              RunInjected(ctx);
            },
-       .check = CheckNumbers,
+       .check = [](const ScriptArgs& args) { return CheckPoints(args, 2); },
        .help = "drag one finger from X1 Y1 to X2 Y2 over SECONDS (reference coordinates)"});
 
   ScriptCommands::Register(
@@ -153,9 +161,9 @@ void RegisterGameCommands() {
            },
        .check = [](const ScriptArgs& args) -> std::string {
          double s = 0;
-         return ParseClockShift(args[0], s) ? "" : "expected +SECONDS or -SECONDS, got " + args[0];
+         return ParseClockShift(args[0], s);
        },
-       .help = "move the local wall clock forward (+S) or back (-S)"});
+       .help = "move the local wall clock forward (+S) or back (-S), at most 100 years from the real time"});
 
   ScriptCommands::Register(
       "focus",

@@ -46,6 +46,7 @@ constexpr Spec kSpecs[] = {
     {"--assets", Kind::Value},    {"--seed", Kind::Value},      {"--script", Kind::Value},
     {"--log", Kind::Flag},        {"--frame-time", Kind::Value}, {"--test-data", Kind::Flag},
     {"--all-unlock", Kind::Flag}, {"--autoplay", Kind::Flag},   {"--analytics-log", Kind::Value},
+    {"--draw-every-frame", Kind::Flag},
 };
 
 const Spec* FindSpec(std::string_view name) {
@@ -64,6 +65,7 @@ std::string Apply(Options& o, std::string_view name, std::string_view value) {
   else if (name == "--test-data") o.testData = true;
   else if (name == "--all-unlock") o.allUnlock = true;
   else if (name == "--autoplay") o.autoplay = true;
+  else if (name == "--draw-every-frame") o.drawEveryFrame = true;
   else if (name == "--data-dir") o.dataDir = fs::path(value);
   else if (name == "--assets") o.assetsDir = fs::path(value);
   else if (name == "--script") o.script = fs::path(value);
@@ -76,9 +78,10 @@ std::string Apply(Options& o, std::string_view name, std::string_view value) {
     o.seed = seed;
   } else if (name == "--frame-time") {
     double s = 0;
-    if (!ParseDouble(value, s) || s <= 0 || s > 1)
-      return "bad value for --frame-time: " + Quote(value) +
-             " (expected seconds per frame, more than 0 and at most 1)";
+    // Below a millisecond a frame adds next to nothing to the clock (1e-300 becomes 0 as a
+    // float, and `wait` would never end); above a second the game no longer runs like itself.
+    if (!ParseDouble(value, s) || s < kMinFrameTime || s > kMaxFrameTime)
+      return "bad value for --frame-time: " + Quote(value) + " (expected seconds per frame, from 0.001 to 1)";
     o.frameTime = s;
     o.frameTimeGiven = true;
   }
@@ -132,6 +135,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   if (o.frameTimeGiven && !o.headless) {
     r.error = "--frame-time only applies with --headless";
+    return r;
+  }
+  if (o.drawEveryFrame && !o.headless) {
+    r.error = "--draw-every-frame only applies with --headless";
     return r;
   }
   if (!o.script.empty()) {
@@ -191,7 +198,10 @@ std::string UsageText() {
                     without it every run draws a fresh seed
   --script FILE     run an automation script: headless on the virtual clock,
                     with a window on the real clock
-  --frame-time S    seconds per frame of a headless run (default 1/60)
+  --frame-time S    seconds per frame of a headless run, 0.001 to 1 (default 1/60)
+  --draw-every-frame
+                    headless: draw every frame as a window does, not only the
+                    frames a shot can show (slower; the pictures are the same)
   --log             verbose logging to the standard error
   --test-data       use the test settings
   --all-unlock      start with everything unlocked
@@ -212,7 +222,7 @@ Script commands, one per line ('#' starts a comment):
   }
   text += R"(
 Exit codes: 0 done, 1 run-time failure, 2 bad arguments, script or settings,
-3 a script expectation failed.
+3 a script expectation failed, 128 + N stopped by signal N (SIGINT, SIGTERM).
 )";
   return text;
 }

@@ -16,7 +16,12 @@ enum ExitCode : int {
   kExitFailure = 1,      // something broke at run time (no window, an uncaught error)
   kExitUsage = 2,        // bad arguments, a bad script or bad settings
   kExitExpectation = 3,  // a script expectation failed
+  // 128 + N: stopped by signal N (SIGINT, SIGTERM), after closing the game cleanly.
 };
+
+// The frame times a headless run accepts, in seconds.
+inline constexpr double kMinFrameTime = 0.001;
+inline constexpr double kMaxFrameTime = 1.0;
 
 struct Options {
   bool help = false;
@@ -32,6 +37,8 @@ struct Options {
   // Virtual frame time of headless runs, in seconds.
   double frameTime = 1.0 / 60.0;
   bool frameTimeGiven = false;
+  // Headless: draw every frame, not only those a shot may show (slower; the pictures are the same).
+  bool drawEveryFrame = false;
   // Used by the game layer.
   bool testData = false;
   bool allUnlock = false;

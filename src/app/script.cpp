@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/resources.h"
 #include "engine/time.h"
 
 namespace hayride {
@@ -34,15 +35,20 @@ std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 std::string CheckSeconds(const ScriptArgs& args) {
   double s = 0;
-  if (!ParseDouble(args[0], s) || s < 0)
-    return "SECONDS must be a non-negative number, got " + Quote(args[0]);
-  return {};
+  return ParseScriptNumber(args[0], 0, kMaxWaitSeconds, "SECONDS", s);
 }
 
 void Wait(const ScriptArgs& args, ScriptContext& ctx) {
   double s = 0;
   ParseDouble(args[0], s);  // checked at parse time
   ctx.Advance(s);
+}
+
+// A number as people write it in a message: 86400, 0.5, 1e+30.
+std::string NumberText(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
 }
 
 void State(const ScriptArgs&, ScriptContext& ctx) {
@@ -110,7 +116,7 @@ std::vector<Entry>& Commands() {
                   .usage = "wait SECONDS",
                   .handler = Wait,
                   .check = CheckSeconds,
-                  .help = "run frames until SECONDS of unscaled time have passed"}});
+                  .help = "run frames until SECONDS (at most 86400) of unscaled time have passed"}});
     l.push_back({"state",
                  {.minArgs = 0,
                   .maxArgs = 0,
@@ -236,6 +242,15 @@ std::optional<std::string> StateFieldText(const nlohmann::ordered_json& state, s
 
 // --- parsing ---------------------------------------------------------------------------------
 
+std::string ParseScriptNumber(std::string_view text, double min, double max, std::string_view what, double& out) {
+  double v = 0;
+  if (!ParseDouble(text, v) || v < min || v > max)
+    return std::string(what) + " must be a number from " + NumberText(min) + " to " + NumberText(max) + ", got " +
+           Quote(text);
+  out = v;
+  return {};
+}
+
 bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error) {
   words.clear();
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
@@ -303,25 +318,20 @@ std::optional<Script> Script::Parse(std::string_view text, std::string source, s
 }
 
 std::optional<Script> Script::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot read the script";
+  std::string text;
+  std::string name = file.string();
+  if (std::string why = hr::ReadBoundedFile(file, name, hr::Resources::kMaxFileBytes, text); !why.empty()) {
+    error = name + ": cannot read the script: " + why.substr(std::min(why.size(), name.size() + 2));
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = file.string() + ": cannot read the script";
-    return std::nullopt;
-  }
-  return Parse(text.str(), file.string(), error);
+  return Parse(text, name, error);
 }
 
 // --- running ---------------------------------------------------------------------------------
 
 int Script::Run(ScriptContext& ctx, std::ostream& errors) const {
   for (const ScriptLine& line : lines_) {
-    if (ctx.quitRequested() || ctx.engine().QuitRequested()) break;
+    if (ctx.quitRequested() || ctx.engine().QuitRequested() || (ctx.interrupted && ctx.interrupted())) break;
     std::string where = source_ + ":" + std::to_string(line.line) + ": ";
     const ScriptCommand* cmd = ScriptCommands::Find(line.name);
     if (!cmd || !cmd->handler) {

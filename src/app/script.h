@@ -55,6 +55,9 @@ class ScriptContext {
   // Headless runs step the virtual clock; the windowed loop installs its own.
   std::function<void(double seconds)> advance;
   void Advance(double seconds);
+  // True when the run has been asked to stop from outside (a signal): the runner stops before
+  // the next command. Unset: never.
+  std::function<bool()> interrupted;
 
   // Marks an expectation as failed: the runner prints `FILE:LINE: expectation failed: WHAT`
   // and the run ends with exit code 3. The command should return right after.
@@ -143,6 +146,14 @@ class Script {
   std::string source_;
   std::vector<ScriptLine> lines_;
 };
+
+// Numbers in scripts are checked while the script is parsed, so a run never starts with a value
+// that would hang it or poison the game (a wait of 1e300 s, a drag point at nan).
+// The longest `wait`: a day of game time per line.
+inline constexpr double kMaxWaitSeconds = 86400;
+// Reads `text` as a finite number from `min` to `max`; returns what is wrong with it, naming it
+// `what` ("SECONDS must be a number from 0 to 86400, got 'inf'"), or an empty text.
+std::string ParseScriptNumber(std::string_view text, double min, double max, std::string_view what, double& out);
 
 // Splits a line into words (see the quoting rules above); a '#' outside quotes at the start of
 // a word ends the line. Returns false with `error` set on an unterminated quote.

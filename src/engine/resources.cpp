@@ -1,5 +1,6 @@
 #include "engine/resources.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/json_depth.h"
 
 namespace hr {
 
@@ -117,6 +120,68 @@ class DuplicateKeyFinder {
   std::string firstDuplicate_;
 };
 
+// The JSON path of the first array or object deeper than `maxDepth` ("$.a[0].b..."), shortened to
+// its first segments, for the "nested too deep" message. The text has already been found too deep.
+std::string PathOfDeepNesting(std::string_view text, int maxDepth) {
+  struct Frame {
+    bool isArray;
+    size_t index = 0;
+    bool sawValue = false;  // an array element has begun
+  };
+  std::vector<Frame> frames;
+  std::string path = "$";
+  std::vector<size_t> cuts;  // where each frame's segment starts in `path`
+  std::string lastString;
+  auto enterValue = [&] {
+    if (frames.empty() || !frames.back().isArray) return;
+    Frame& f = frames.back();
+    if (f.sawValue) ++f.index;
+    f.sawValue = true;
+  };
+  auto segment = [&]() -> std::string {
+    if (frames.empty()) return {};
+    const Frame& f = frames.back();
+    return f.isArray ? "[" + std::to_string(f.index) + "]" : JsonReader::KeySegment(lastString);
+  };
+  constexpr size_t kShown = 120;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') {
+      std::string str;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        str += text[i];
+      }
+      lastString = std::move(str);
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      enterValue();
+      cuts.push_back(path.size());
+      path += segment();
+      if (static_cast<int>(frames.size()) >= maxDepth) break;
+      frames.push_back({c == '['});
+    } else if (c == ']' || c == '}') {
+      if (!frames.empty()) frames.pop_back();
+      if (!cuts.empty()) {
+        path.resize(cuts.back());
+        cuts.pop_back();
+      }
+    } else if (!IsSpace(c) && c != ',' && c != ':') {
+      enterValue();
+      while (i + 1 < text.size() && !IsSpace(text[i + 1]) && text[i + 1] != ',' && text[i + 1] != ']' &&
+             text[i + 1] != '}')
+        ++i;
+    }
+  }
+  if (path.size() > kShown) {
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) --cut;
+    path = path.substr(0, cut) + "...";
+  }
+  return path;
+}
+
 }  // namespace
 
 void Resources::SetRoot(fs::path root) {
@@ -156,28 +221,56 @@ LoadResult<std::string> Resources::LoadText(std::string_view rel) {
     return out;
   }
   std::string name = DisplayName(rel);
-  std::error_code ec;
-  if (fs::is_directory(path.value, ec)) {
-    out.error = name + ": is a folder, not a file";
-    return out;
-  }
-  std::ifstream in(path.value, std::ios::binary);
-  if (!in) {
-    out.error = name + ": cannot open (" + std::strerror(errno) + ")";
-    return out;
-  }
-  out.value.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  std::string error = ReadBoundedFile(path.value, name, kMaxFileBytes, out.value);
+  if (!error.empty()) {
     out.value.clear();
-    out.error = name + ": read failed";
+    out.error = std::move(error);
   }
   return out;
+}
+
+std::string ReadBoundedFile(const fs::path& path, const std::string& name, uintmax_t maxBytes, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);  // follows links: a link to a device is a device
+  if (ec || !fs::exists(st)) {
+    return name + ": cannot open (" + std::strerror(ec ? ec.value() : ENOENT) + ")";
+  }
+  if (fs::is_directory(st)) return name + ": is a folder, not a file";
+  if (!fs::is_regular_file(st)) return name + ": is not a regular file (a device, pipe or socket); refused";
+  uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > maxBytes)
+    return name + ": " + std::to_string(size) + " bytes is too large (at most " + std::to_string(maxBytes) +
+           " bytes); refused";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return name + ": cannot open (" + std::strerror(errno) + ")";
+  // The file may grow while it is read: stop one chunk past the limit whatever its size was.
+  if (!ec) out.reserve(static_cast<size_t>(size));
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    out.append(chunk, static_cast<size_t>(in.gcount()));
+    if (out.size() > maxBytes) {
+      out.clear();
+      return name + ": more than " + std::to_string(maxBytes) + " bytes is too large; refused";
+    }
+  }
+  if (in.bad()) {
+    out.clear();
+    return name + ": read failed";
+  }
+  return {};
 }
 
 LoadResult<std::shared_ptr<const Json>> Resources::ParseJson(std::string_view text,
                                                              std::string_view displayName) {
   LoadResult<std::shared_ptr<const Json>> out;
   std::string name(displayName);
+  // The parser and the documents it builds recurse once per level: refuse a text nested deep
+  // enough to overflow the stack before it gets there.
+  if (auto deep = CheckJsonNesting(text, kMaxJsonDepth)) {
+    out.error = name + ": " + PathOfDeepNesting(text, kMaxJsonDepth) + ": " + *deep;
+    return out;
+  }
   DuplicateKeyFinder dup;
   try {
     Json doc = Json::parse(

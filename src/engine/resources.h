@@ -6,10 +6,13 @@
 // data or a script can never read an arbitrary file.
 //
 // JSON files are parsed once and kept until ClearCache() or SetRoot(). Loading never throws: a
-// missing file, a syntax error (with its line and column) or a key written twice in one object
-// comes back as an error line naming the file.
+// missing file, a syntax error (with its line and column), a key written twice in one object or
+// arrays and objects nested deeper than kMaxJsonDepth come back as an error line naming the file.
+// Only regular files of at most kMaxFileBytes are read; anything else (a device, a pipe, a huge
+// file) is refused before a byte of it is read.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +35,10 @@ class Resources {
  public:
   Resources() = delete;
 
+  // The largest file read, JSON or not: far above any authored file, small enough that a
+  // runaway file cannot exhaust memory or time.
+  static constexpr uintmax_t kMaxFileBytes = 4u << 20;
+
   // The assets folder; "assets" (relative to the working folder) until set. Clears the cache.
   static void SetRoot(std::filesystem::path root);
   static const std::filesystem::path& Root();
@@ -53,5 +60,12 @@ class Resources {
   // Forgets every parsed document, so the next load reads the file again.
   static void ClearCache();
 };
+
+// Reads the whole regular file at `path` into `out` (cleared first); returns the reason it was
+// refused or failed, naming it `displayName`: missing, a folder, not a regular file (a device,
+// pipe or socket, also through a link), or more than `maxBytes` long (checked before reading and
+// again while reading).
+std::string ReadBoundedFile(const std::filesystem::path& path, const std::string& displayName, uintmax_t maxBytes,
+                            std::string& out);
 
 }  // namespace hr

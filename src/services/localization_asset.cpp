@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/log.h"
+#include "engine/render/font.h"
 #include "engine/render/svg_art.h"
 
 namespace hayride {
@@ -51,11 +53,17 @@ std::string LocalizationAsset::Read(const hr::Json& doc, const std::string& disp
 
   LocalizationFont font{expected, {}};
   r.Visit("font", [&](hr::JsonReader& f) {
-    if (!f.json().is_string()) return f.TypeError("a font file path");
-    font.font = f.json().get<std::string>();
-    std::error_code ec;
-    if (font.font.empty() || !std::filesystem::is_regular_file(font.font, ec))
-      f.Error("no font file at " + hr::JsonReader::Describe(f.json()));
+    if (!f.json().is_string()) return f.TypeError("a font name such as \"fonts/wqy-microhei.ttc\"");
+    std::string name = f.json().get<std::string>();
+    if (auto asset = hr::Resources::Path(name); !asset) return f.Error("font " + asset.error);
+    // A font that is not on this machine leaves the texts in the font already in use: the
+    // language still works, only its face may differ.
+    auto face = hr::Font::Resolve(name);
+    if (!face) {
+      hr::Log::Warning(f.file() + ": " + f.Path() + ": " + face.error + "; keeping the font in use");
+      return;
+    }
+    font.font = face.value.string();
   });
 
   LocalizationKeyText texts{expected, std::nullopt};

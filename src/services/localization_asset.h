@@ -4,7 +4,7 @@
 //
 //   {
 //     "language": "en",
-//     "font": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+//     "font": "fonts/wqy-microhei.ttc",
 //     "texts": { "Btn_Play": "Play", "UnlockLevel_1": "Unlocks at level {0}" },
 //     "sprites": { "Img_Free": "1f193" }
 //   }
@@ -12,7 +12,9 @@
 // Texts may hold the placeholders {0}, {1}… that callers fill. A key written twice in one file
 // is refused when the file is read. A picture is an emoji by name or code points ("gift",
 // "1f381"), the emoji art as "twemoji/1f381.svg", or an .svg file under the assets folder.
-// The font is a font face file; the CJK face covers all three languages.
+// The font is named like an asset (see hr::Font::Resolve: the assets folder first, then the
+// installed fonts); the CJK face covers all three languages. A font that cannot be found is a
+// warning, and the language keeps the font in use.
 #pragma once
 
 #include <memory>
@@ -34,7 +36,7 @@ inline constexpr GameLanguages kGameLanguages[] = {GameLanguages::zh_cn, GameLan
 
 struct LocalizationFont {
   GameLanguages language = GameLanguages::zh_cn;
-  std::string font;  // font face file; empty: keep the font in use
+  std::string font;  // the resolved font face file; empty: keep the font in use
 };
 
 struct KeyText {

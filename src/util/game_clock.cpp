@@ -1,6 +1,11 @@
 #include "util/game_clock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <string>
+
+#include "engine/log.h"
 
 namespace hayride {
 
@@ -48,8 +53,21 @@ int64_t GameClock::LocalMillis() { return (g_pinned ? g_pinnedMillis : RealLocal
 
 DateTime GameClock::LocalNow() { return FromLocalMillis(LocalMillis()); }
 
-void GameClock::Advance(double seconds) {
-  g_shiftMillis += static_cast<int64_t>(seconds * 1000.0 + (seconds >= 0 ? 0.5 : -0.5));
+bool GameClock::Advance(double seconds) {
+  if (!std::isfinite(seconds)) {
+    hr::Log::Warning("game clock: a move of " + std::to_string(seconds) + " s is not a time; the clock stays");
+    return false;
+  }
+  // Summed in double, where neither the move nor the limit can overflow, then clamped.
+  const double limit = kMaxShiftSeconds * 1000.0;
+  double wanted = static_cast<double>(g_shiftMillis) + seconds * 1000.0;
+  double clamped = std::clamp(wanted, -limit, limit);
+  g_shiftMillis = static_cast<int64_t>(std::llround(clamped));
+  if (clamped != wanted) {
+    hr::Log::Warning("game clock: moved as far as it goes, 100 years from the real time");
+    return false;
+  }
+  return true;
 }
 
 void GameClock::Pin(const DateTime& local) {

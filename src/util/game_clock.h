@@ -26,8 +26,14 @@ class GameClock {
   static int64_t LocalMillis();
   static DateTime LocalNow();
 
-  // Moves the clock by `seconds` (may be negative: a player setting the device clock back).
-  static void Advance(double seconds);
+  // How far the clock may be moved from the real (or pinned) time, either way: a hundred years,
+  // so every time stamp stays a date and no sum of moves can overflow.
+  static constexpr double kMaxShiftSeconds = 100 * 365.25 * 86400;
+
+  // Moves the clock by `seconds` (may be negative: a player setting the device clock back). The
+  // total shift stops at kMaxShiftSeconds either way; a move that is not a finite number is
+  // refused. Both are logged as warnings; false when the move was not made in full.
+  static bool Advance(double seconds);
   // Pins the clock to a local date and time; Advance then moves it from there. Until Release, real
   // time does not move a pinned clock.
   static void Pin(const DateTime& local);

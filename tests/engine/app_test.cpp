@@ -106,7 +106,10 @@ TEST(Options, RejectsBadArgumentsWithOneClearMessage) {
       {{"--headless", "--frame-time", "0"}, "bad value for --frame-time: '0'"},
       {{"--headless", "--frame-time", "nan"}, "bad value for --frame-time"},
       {{"--headless", "--frame-time", "2"}, "bad value for --frame-time"},
+      {{"--headless", "--frame-time", "1e-300"}, "bad value for --frame-time: '1e-300' (expected seconds per frame, from 0.001 to 1)"},
+      {{"--headless", "--frame-time", "0.0009"}, "bad value for --frame-time"},
       {{"--frame-time", "0.1"}, "--frame-time only applies with --headless"},
+      {{"--draw-every-frame"}, "--draw-every-frame only applies with --headless"},
       {{"--script", "/no/such/dir/s.txt"}, "script file not found: '/no/such/dir/s.txt'"},
   };
   for (const Case& c : cases) {
@@ -174,9 +177,10 @@ TEST(ScriptParse, ReportsTheFirstBadLine) {
       {"state now", "s.txt:1: state takes no arguments, got 1 (usage: state)"},
       {"\n\nwait", "s.txt:3: wait takes 1 argument, got 0 (usage: wait SECONDS)"},
       {"expect frame", "s.txt:1: expect takes 2 arguments, got 1 (usage: expect KEY VALUE)"},
-      {"wait -1", "s.txt:1: wait: SECONDS must be a non-negative number, got '-1'"},
-      {"wait soon", "s.txt:1: wait: SECONDS must be a non-negative number, got 'soon'"},
-      {"wait inf", "s.txt:1: wait: SECONDS must be a non-negative number, got 'inf'"},
+      {"wait -1", "s.txt:1: wait: SECONDS must be a number from 0 to 86400, got '-1'"},
+      {"wait soon", "s.txt:1: wait: SECONDS must be a number from 0 to 86400, got 'soon'"},
+      {"wait inf", "s.txt:1: wait: SECONDS must be a number from 0 to 86400, got 'inf'"},
+      {"wait 1\nwait 1e300", "s.txt:2: wait: SECONDS must be a number from 0 to 86400, got '1e300'"},
       {"state\nexpect name \"Old", "s.txt:2: unterminated quote"},
   };
   for (const Case& c : cases) {
@@ -187,7 +191,10 @@ TEST(ScriptParse, ReportsTheFirstBadLine) {
   }
   std::string error;
   EXPECT_FALSE(Script::Load("/no/such/dir/s.txt", error));
-  EXPECT_EQ(error, "/no/such/dir/s.txt: cannot read the script");
+  EXPECT_EQ(error, "/no/such/dir/s.txt: cannot read the script: cannot open (No such file or directory)");
+  // A script that never ends is refused before it is read.
+  EXPECT_FALSE(Script::Load("/dev/zero", error));
+  EXPECT_EQ(error.rfind("/dev/zero: cannot read the script: is not a regular file", 0), 0u) << error;
 }
 
 // --- script running in process -----------------------------------------------------------------
@@ -413,7 +420,19 @@ TEST_F(AppBinary, BadArgumentsAndScriptsExitTwoBeforeRunning) {
        "hayride: assets folder not found: '" + missing + "'"},
       {"unknown command", {}, "wait 1\njump high\n", s + ":2: unknown command 'jump'"},
       {"wrong argument count", {}, "state\nwait\n", s + ":2: wait takes 1 argument, got 0 (usage: wait SECONDS)"},
-      {"negative wait", {}, "state\n\nwait -1\n", s + ":3: wait: SECONDS must be a non-negative number, got '-1'"},
+      {"negative wait", {}, "state\n\nwait -1\n", s + ":3: wait: SECONDS must be a number from 0 to 86400, got '-1'"},
+      {"endless wait", {}, "state\nwait 1e300\n", s + ":2: wait: SECONDS must be a number from 0 to 86400, got '1e300'"},
+      {"endless drag", {}, "state\ndrag 0 0 10 10 1e30\n",
+       s + ":2: drag: SECONDS must be a number from 0 to 60, got '1e30'"},
+      {"tap at nan", {}, "state\ntap-at nan 5\n", s + ":2: tap-at: X must be a number from -100000 to 100000, got 'nan'"},
+      {"drag to inf", {}, "state\ndrag 0 0 10 inf 1\n",
+       s + ":2: drag: Y must be a number from -100000 to 100000, got 'inf'"},
+      {"hex is not a number here", {}, "state\ntap-at 0x10 5\n", s + ":2: tap-at: X must be a number"},
+      {"clock to infinity", {}, "state\nclock +inf\n", s + ":2: clock: SECONDS must be a number from 0 to"},
+      {"clock by nan", {}, "state\nclock +nan\n", s + ":2: clock: SECONDS must be a number from 0 to"},
+      {"clock past a century", {}, "state\nclock +1e300\n", s + ":2: clock: SECONDS must be a number from 0 to"},
+      {"clock back past a century", {}, "state\nclock -4e9\n", s + ":2: clock: SECONDS must be a number from 0 to"},
+      {"clock without sign", {}, "state\nclock 60\n", s + ":2: clock: expected +SECONDS or -SECONDS, got '60'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -439,6 +458,79 @@ TEST_F(AppBinary, HelpPrintsUsageAndExitsZero) {
   for (const char* word : {"Usage: hayride", "--headless", "--data-dir", "--seed", "--script", "wait SECONDS",
                            "expect KEY VALUE"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(AppBinary, StopSignalsEndTheRunCleanlyWithTheirExitStatus) {
+  struct Case {
+    const char* what;
+    int sig;
+    std::vector<std::string> extra;
+  };
+  const Case cases[] = {
+      {"SIGTERM headless", SIGTERM, {"--headless"}},
+      {"SIGINT headless", SIGINT, {"--headless"}},
+      {"SIGTERM in the window", SIGTERM, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path data = dir_ / "data";
+    // A run that would take hours: the signal comes once the first state line is out.
+    fs::path script = WriteScript("state\nwait 80000\nstate\n");
+    std::vector<std::string> args{"--data-dir", data.string(), "--script", script.string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    bool sent = false;
+    auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point signalled;
+    RunResult r = testsupport::RunBinary(HAYRIDE_BINARY, args, dir_, [&](pid_t pid, const std::string& out) {
+      if (sent || out.find('\n') == std::string::npos) return;
+      sent = true;
+      signalled = std::chrono::steady_clock::now();
+      kill(pid, c.sig);
+    });
+    ASSERT_TRUE(sent) << r.err;
+    EXPECT_EQ(r.code, 128 + c.sig) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5)) << "the run stopped promptly";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
+    EXPECT_EQ(JsonLines(r.out).size(), 1u) << "nothing after the signal ran";
+    // Closed, not killed: the store's write-ahead log was folded back and removed.
+    EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
+    EXPECT_FALSE(fs::exists(data / "prefs.sqlite3-wal"));
+    fs::remove_all(data);
+  }
+}
+
+TEST_F(AppBinary, HeadlessShotsMatchDrawingEveryFrame) {
+  // Moving menu art, a widget screen opened mid-run, a drag over it: the pictures of a run that
+  // draws only what shots need equal those of a run that draws every frame.
+  auto script = [&](const std::string& tag) {
+    std::string s;
+    s += "wait 0.6\nshot " + (dir_ / (tag + "1.png")).string() + "\n";
+    s += "gallery\nwait 0.25\ndrag 900 700 900 300 0.2\nshot " + (dir_ / (tag + "2.png")).string() + "\n";
+    s += "wait 0.3\nshot " + (dir_ / (tag + "3.png")).string() + "\nstate\n";
+    return s;
+  };
+  // Few frames, so drawing them all stays cheap in a sanitized build too.
+  const std::vector<std::string> common{"--seed", "11", "--frame-time", "0.05"};
+  RunResult fast = RunScript(script("fast"), common);
+  ASSERT_EQ(fast.code, 0) << fast.err;
+  fs::remove_all(dir_ / "data");
+  std::vector<std::string> everyFrame = common;
+  everyFrame.push_back("--draw-every-frame");
+  RunResult every = RunScript(script("every"), everyFrame);
+  ASSERT_EQ(every.code, 0) << every.err;
+  EXPECT_EQ(fast.out, every.out);
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const char* n : {"1", "2", "3"}) {
+    SCOPED_TRACE(n);
+    std::string a = bytes(dir_ / (std::string("fast") + n + ".png"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == bytes(dir_ / (std::string("every") + n + ".png"))) << "the pictures differ";
+  }
+  // And the pictures are not all the same one: the run moved on between them.
+  EXPECT_NE(bytes(dir_ / "fast1.png"), bytes(dir_ / "fast3.png"));
 }
 
 TEST_F(AppBinary, WindowedScriptRunsOnTheRealClock) {

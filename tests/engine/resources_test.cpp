@@ -1,6 +1,7 @@
 // Checked JSON reading, the assets folder, the component registry and node templates.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "engine/component_registry.h"
 #include "engine/engine.h"
+#include "engine/json_depth.h"
 #include "engine/json_reader.h"
 #include "engine/log.h"
 #include "engine/node_template.h"
@@ -399,6 +401,12 @@ TEST(ResourcesTest, LoadErrorsNameTheFileAndThePlace) {
   assets.Write("cut_short.json", "{\"a\": [1, 2   \n\n");
   assets.Write("twice.json", R"({"a": 1, "list": [{}, {"b": 1, "c": 2, "b": 3}]})");
   assets.Write("folder/x.json", "{}");
+  // Deep enough to overflow the parser's stack if it were parsed.
+  assets.Write("deep.json", R"({"level": {"list": [1, )" + std::string(100000, '[') + std::string(100000, ']') + "]}}");
+  assets.Write("huge.json", "[" + std::string(Resources::kMaxFileBytes - 1, ' ') + "]");
+  // Files that never end: reading them must not even begin.
+  fs::create_symlink("/dev/zero", assets.dir() / "zero.json");
+  ASSERT_EQ(mkfifo((assets.dir() / "pipe.json").c_str(), 0600), 0);
 
   struct Case {
     const char* file;
@@ -410,6 +418,10 @@ TEST(ResourcesTest, LoadErrorsNameTheFileAndThePlace) {
       {"twice.json", assets.Name("twice.json") + ": $.list[1].b: key written twice in the same object"},
       {"missing.json", assets.Name("missing.json") + ": cannot open (No such file or directory)"},
       {"folder", assets.Name("folder") + ": is a folder, not a file"},
+      {"deep.json", assets.Name("deep.json") + ": $.level.list[1][0][0][0]"},
+      {"huge.json", assets.Name("huge.json") + ": 4194305 bytes is too large (at most 4194304 bytes)"},
+      {"zero.json", assets.Name("zero.json") + ": is not a regular file"},
+      {"pipe.json", assets.Name("pipe.json") + ": is not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -418,6 +430,56 @@ TEST(ResourcesTest, LoadErrorsNameTheFileAndThePlace) {
     EXPECT_FALSE(doc);
     EXPECT_EQ(doc.value, nullptr);
     EXPECT_EQ(doc.error.substr(0, c.start.size()), c.start) << doc.error;
+  }
+}
+
+TEST(ResourcesTest, DeepAndLargeDocumentsAtTheLimitStillLoad) {
+  Engine engine;
+  AssetsFolder assets;
+  const int d = kMaxJsonDepth;
+  assets.Write("deepest.json", std::string(d, '[') + std::string(d, ']'));
+  std::string big = "[\"" + std::string(Resources::kMaxFileBytes - 4, 'x') + "\"]";
+  ASSERT_EQ(big.size(), Resources::kMaxFileBytes);
+  assets.Write("biggest.json", big);
+  for (const char* file : {"deepest.json", "biggest.json"}) {
+    auto doc = Resources::LoadJson(file);
+    EXPECT_TRUE(doc) << doc.error;
+  }
+  // A file that grows past the limit between the size check and the read is cut off while read.
+  std::string error, out;
+  error = ReadBoundedFile(assets.dir() / "biggest.json", "biggest.json", 1000, out);
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(JsonDepthTest, CountsOnlyBracketsOutsideStrings) {
+  struct Case {
+    std::string text;
+    int maxDepth;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"", 1, true},
+      {"1", 0, true},
+      {"[]", 1, true},
+      {"[[]]", 1, false},
+      {R"({"a": [1, {"b": 2}]})", 3, true},
+      {R"({"a": [1, {"b": 2}]})", 2, false},
+      {R"([[], [], []])", 2, true},                 // siblings do not add up
+      {R"(["[[[[", "{{{{"])", 1, true},            // brackets in strings
+      {R"(["\"[[[["])", 1, true},                   // an escaped quote does not end the string
+      {R"(["\\", [[]]])", 2, false},               // an escaped backslash does
+      {"]]]]" + std::string(3, '['), 3, true},      // stray closers do not make room
+      {"]]]]" + std::string(4, '['), 3, false},
+      {std::string(100000, '{'), kMaxJsonDepth, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    auto r = CheckJsonNesting(c.text, c.maxDepth);
+    EXPECT_EQ(!r.has_value(), c.ok) << r.value_or("");
+    if (r) {
+      EXPECT_EQ(*r, "nested too deep (over " + std::to_string(c.maxDepth) + " levels)");
+    }
   }
 }
 

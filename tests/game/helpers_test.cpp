@@ -1,6 +1,9 @@
 // Number texts, time stamps, the game clock, weighted picks and child lookup.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "util/game_clock.h"
@@ -98,6 +101,41 @@ TEST(TimeStampTest, RealClockIsLocalUnixTime) {
   EXPECT_NEAR(static_cast<double>(a), static_cast<double>(now + local.tm_gmtoff), 2.0);
   GameClock::Advance(3600);
   EXPECT_NEAR(static_cast<double>(TimeStampHelper::GetTimeStamp_Second() - a), 3600.0, 2.0);
+  GameClock::Release();
+}
+
+TEST(TimeStampTest, ClockMovesStopAHundredYearsOutAndRefuseNonNumbers) {
+  const DateTime start{2026, 6, 1, 12, 0, 0, 0};
+  const int64_t base = GameClock::ToLocalMillis(start);
+  const int64_t limit = static_cast<int64_t>(GameClock::kMaxShiftSeconds * 1000);
+  struct Case {
+    const char* what;
+    std::vector<double> moves;
+    int64_t shift;   // milliseconds from the start afterwards
+    bool lastInFull;  // what the last Advance answered
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"ordinary moves add up", {86400, -3600}, 82800000, true},
+      {"a huge move stops at the limit", {1e300}, limit, false},
+      {"repeated huge moves never wrap", {9e15, 9e15}, limit, false},
+      {"back as far as it goes", {-9e15, -9e15}, -limit, false},
+      {"back from the limit is ordinary again", {9e15, -86400}, limit - 86400000, true},
+      {"not a number changes nothing", {3600, nan}, 3600000, false},
+      {"nor does infinity", {3600, inf, -inf}, 3600000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameClock::Pin(start);
+    bool inFull = true;
+    for (double m : c.moves) inFull = GameClock::Advance(m);
+    EXPECT_EQ(GameClock::LocalMillis() - base, c.shift);
+    EXPECT_EQ(inFull, c.lastInFull);
+    DateTime now = GameClock::LocalNow();
+    EXPECT_GE(now.year, start.year - 101);
+    EXPECT_LE(now.year, start.year + 101);
+  }
   GameClock::Release();
 }
 

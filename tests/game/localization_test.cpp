@@ -415,7 +415,7 @@ TEST_F(LocalizationFilesTest, AFaultyTableFailsWithItsFileJsonPathAndReason) {
     std::optional<std::string> text;  // absent: the file is missing
     std::string message;              // expected in the error line
   };
-  const std::string font = std::string("\"font\": \"") + kCjkFont + "\"";
+  const std::string font = "\"font\": \"fonts/wqy-microhei.ttc\"";
   const Case cases[] = {
       {"missing file", "zh_tw.json", std::nullopt, "zh_tw.json: cannot open"},
       {"not JSON", "en.json", "{\"language\": \"en\",", "en.json: line 1"},
@@ -424,7 +424,10 @@ TEST_F(LocalizationFilesTest, AFaultyTableFailsWithItsFileJsonPathAndReason) {
       {"wrong language", "en.json", "{\"language\": \"zh_cn\", " + font + "}", "en.json: $.language: expected \"en\""},
       {"unknown language", "en.json", "{\"language\": \"fr\", " + font + "}", "en.json: $.language"},
       {"text not a string", "en.json", "{\"language\": \"en\", " + font + ", \"texts\": {\"A\": 3}}", "en.json: $.texts.A"},
-      {"no font file", "en.json", "{\"language\": \"en\", \"font\": \"/no/such/font.ttc\"}", "en.json: $.font: no font file"},
+      {"font named by a system path", "en.json", "{\"language\": \"en\", \"font\": \"/no/such/font.ttc\"}",
+       "en.json: $.font: font asset path \"/no/such/font.ttc\" is absolute"},
+      {"font outside the assets", "en.json", "{\"language\": \"en\", \"font\": \"../font.ttc\"}",
+       "en.json: $.font: font asset path \"../font.ttc\" leaves the assets folder"},
       {"font missing", "en.json", "{\"language\": \"en\"}", "en.json: $.font"},
       {"unknown picture", "en.json", "{\"language\": \"en\", " + font + ", \"sprites\": {\"P\": \"no_such_emoji\"}}",
        "en.json: $.sprites.P: no picture"},
@@ -448,6 +451,53 @@ TEST_F(LocalizationFilesTest, AFaultyTableFailsWithItsFileJsonPathAndReason) {
   ASSERT_TRUE(loaded) << loaded.error;
   EXPECT_FALSE(loaded.value->LocalizationKeyTexts[1].texts.has_value());
   EXPECT_FALSE(loaded.value->LocalizationKeySprites[1].sprites.has_value());
+}
+
+TEST_F(LocalizationFilesTest, FontsComeFromTheAssetsOrTheInstalledFontsAndAMissingOneKeepsTheFontInUse) {
+  struct Case {
+    const char* name;
+    std::string face;  // what it resolves to; empty: not found
+  };
+  const Case cases[] = {
+      {"fonts/wqy-microhei.ttc", kCjkFont},  // not in the assets: the installed file of that name
+      {"fonts/shipped.ttc", "shipped"},  // the file in the scratch assets folder
+      {"fonts/no-such-face.ttc", ""},
+  };
+  std::vector<std::string> warnings;
+  hr::Log::SetSink([&](hr::LogLevel level, std::string_view text) {
+    if (level == hr::LogLevel::Warning) warnings.emplace_back(text);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    warnings.clear();
+    const std::string text = std::string("{\"language\": \"en\", \"font\": \"") + c.name + "\", \"texts\": {\"A\": \"a\"}}";
+    UseCopyWith("en.json", &text);
+    // A face shipped with the assets, under a name no installed font has.
+    fs::create_directories(dir_ / "fonts");
+    fs::create_symlink(kCjkFont, dir_ / "fonts" / "shipped.ttc");
+    auto loaded = LocalizationAsset::Load();
+    ASSERT_TRUE(loaded) << loaded.error;  // a missing font never stops the game
+    EXPECT_EQ(loaded.value->LocalizationFonts[1].font,
+              c.face == "shipped" ? (dir_ / "fonts" / "shipped.ttc").string() : c.face);
+    if (c.face.empty()) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("en.json: $.font: no font \"fonts/no-such-face.ttc\""), std::string::npos) << warnings[0];
+      EXPECT_NE(warnings[0].find("keeping the font in use"), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+  }
+  hr::Log::SetSink({});
+
+  // Through the manager: the language without its font keeps the one the previous language set.
+  LocalizationManager::ResetInstance();
+  LocalizationManager::instance().saveLanguage = [](GameLanguages) {};
+  LocalizationManager::instance().Language(GameLanguages::zh_cn);
+  EXPECT_EQ(LocalizationManager::instance().GetLanguageFont(), kCjkFont);
+  LocalizationManager::instance().Language(GameLanguages::en);
+  EXPECT_EQ(LocalizationManager::instance().GetLanguageFont(), kCjkFont);
+  EXPECT_EQ(LocalizationManager::instance().GetLanguageText("A"), "a");
+  LocalizationManager::ResetInstance();
 }
 
 // --- coverage of the keys the game uses ----------------------------------------------------

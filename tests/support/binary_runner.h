@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,11 @@ struct RunResult {
 };
 
 // Runs `binary` with `args`; `home` becomes HOME and holds XDG_DATA_HOME, so nothing lands in the
-// real user folders.
+// real user folders. `onOutput`, when given, sees the process id and the standard output so far
+// each time more of it arrives (to signal the run once it has reached a point).
 inline RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
-                           const std::filesystem::path& home) {
+                           const std::filesystem::path& home,
+                           const std::function<void(pid_t, const std::string& out)>& onOutput = {}) {
   RunResult r;
   std::vector<std::string> envStore;
   for (char** e = environ; *e; ++e) {
@@ -93,6 +96,7 @@ inline RunResult RunBinary(const std::string& binary, const std::vector<std::str
       ssize_t n = read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
         sinks[i]->append(buf, static_cast<size_t>(n));
+        if (i == 0 && onOutput) onOutput(pid, r.out);
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <list>
@@ -76,8 +78,46 @@ std::string EncodeUtf8(std::u32string_view text) {
 
 namespace {
 
+// Where the default face was found, or, when it is nowhere, its name (opening it then fails
+// once, with a message naming it).
+std::filesystem::path DefaultFace() {
+  auto found = Font::Resolve(Font::kDefaultName);
+  if (found) return found.value;
+  Log::Error("fonts: " + found.error);
+  return std::filesystem::path(std::string(Font::kDefaultName));
+}
+
+// The installed font file called `fileName`, through fontconfig; empty when there is none. Its
+// configuration is loaded for the question and let go after it: nothing else uses fontconfig,
+// and the answers are kept by the caller.
+std::filesystem::path FindInstalledFont(const std::string& fileName) {
+  std::filesystem::path found;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return found;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* set = pattern && objects ? FcFontList(config, pattern, objects) : nullptr;
+  if (set) {
+    std::vector<std::filesystem::path> matches;
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+      std::filesystem::path p(reinterpret_cast<const char*>(file));
+      if (p.filename() == fileName) matches.push_back(std::move(p));
+    }
+    // The list's order is fontconfig's; pick the same file on every run.
+    if (!matches.empty()) found = *std::min_element(matches.begin(), matches.end());
+    FcFontSetDestroy(set);
+  }
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  FcFini();
+  return found;
+}
+
 struct FontState {
-  std::filesystem::path path = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  std::filesystem::path path = DefaultFace();
   std::map<std::pair<int, bool>, std::unique_ptr<Font>> fonts;
   bool failed = false;  // the face could not be opened (reported once)
   bool hooked = false;
@@ -104,6 +144,31 @@ TTF_Font* OpenFace(const std::filesystem::path& path, int size, bool bold) {
 }
 
 }  // namespace
+
+LoadResult<std::filesystem::path> Font::Resolve(std::string_view name) {
+  LoadResult<std::filesystem::path> out;
+  auto asset = Resources::Path(name);
+  if (!asset) {
+    out.error = "font " + asset.error;
+    return out;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(asset.value, ec)) {
+    out.value = asset.value;
+    return out;
+  }
+  std::string fileName = asset.value.filename().string();
+  static std::map<std::string, std::filesystem::path> installed;  // fontconfig's answers
+  auto it = installed.find(fileName);
+  if (it == installed.end()) it = installed.emplace(fileName, FindInstalledFont(fileName)).first;
+  if (!it->second.empty()) {
+    out.value = it->second;
+    return out;
+  }
+  out.error = "no font " + Json(std::string(name)).dump() + ": not in " + Resources::DisplayName(name) +
+              " and no installed font file is called " + Json(fileName).dump();
+  return out;
+}
 
 void Font::SetDefaultPath(std::filesystem::path path) {
   TextRasterizer::ClearCache();

@@ -1,7 +1,9 @@
 // Fonts and text.
 //
 // One font face covers Simplified and Traditional Chinese and Latin (WenQuanYi Micro Hei);
-// Font::Get(pixelSize) answers it at a size, cached. TextRasterizer turns UTF-8 text into
+// Font::Get(pixelSize) answers it at a size, cached. Fonts are named like assets,
+// "fonts/wqy-microhei.ttc": Font::Resolve finds the file in the assets folder, or else the
+// installed font file of that name through fontconfig, so no system path is written in data. TextRasterizer turns UTF-8 text into
 // textures: anti-aliased, with optional bold, outline and drop shadow, wrapped at a width
 // (between words for Latin, between characters for Chinese, never before closing punctuation),
 // aligned left, centre or right. It also measures text for layout. Rendered text is cached by
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/resources.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
@@ -25,8 +28,15 @@ namespace hr {
 
 class Font {
  public:
-  // The face file ("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" unless set). Setting it
-  // drops the loaded sizes.
+  // The font the game starts with, before any language names one.
+  static constexpr std::string_view kDefaultName = "fonts/wqy-microhei.ttc";
+
+  // The face file a font name stands for: `name` under the assets folder when that file exists,
+  // otherwise an installed font file whose file name is the same (found through fontconfig).
+  // The reason when there is neither, or when the name is not an asset path.
+  static LoadResult<std::filesystem::path> Resolve(std::string_view name);
+
+  // The face file (kDefaultName resolved unless set). Setting it drops the loaded sizes.
   static void SetDefaultPath(std::filesystem::path path);
   static const std::filesystem::path& DefaultPath();
 
