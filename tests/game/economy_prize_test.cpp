@@ -64,7 +64,7 @@ TEST_F(PrizeGrantTest, GrantingPaysOrUnlocksAndShowsThePrize) {
     std::string shown;       // what the pop-up got; "" for nothing
     std::string showReward;  // the key the event screen shows
   };
-  farmIncome_ = 5;
+  SetFarmIncome(5);
   const Case cases[] = {
       {"gold", PrizeType::Gold, PrizeList::CheckIn, 12000, 0, 500 + 12000, 30, "gold 12K", "prize.name"},
       {"diamonds", PrizeType::Diamond, PrizeList::CheckIn, 15, 0, 500, 45, "diamond 15", ""},
@@ -97,23 +97,24 @@ TEST_F(PrizeGrantTest, GrantingPaysOrUnlocksAndShowsThePrize) {
   EXPECT_NE(StoredRow("UnlockCarSkins").find("\"2\":"), std::string::npos);
   EXPECT_TRUE(user_->CharacterSkin().Contains(1));
   EXPECT_NE(StoredRow("UnlockCharacterSkins").find("\"1\":"), std::string::npos);
-  ASSERT_EQ(boosts_.size(), 2u);
-  EXPECT_EQ(boosts_[0].kind, "income");
-  EXPECT_FLOAT_EQ(boosts_[0].muli, 2);
-  EXPECT_FLOAT_EQ(boosts_[0].duration, 900);
-  EXPECT_EQ(boosts_[1].kind, "cycle");
-  EXPECT_FLOAT_EQ(boosts_[1].muli, 3);
-  EXPECT_FLOAT_EQ(boosts_[1].duration, 900);
+  // The boosts reached the running farm, for 900 seconds each.
+  GameFarm& farm = *root_->GetGameFarm();
+  ASSERT_NE(farm.IncomeMuliTimer.Get(), nullptr);
+  EXPECT_FLOAT_EQ(farm.ExtraIncomeMuli, 1 * farm.setting.IncomeMulti);
+  EXPECT_FLOAT_EQ(farm.IncomeMuliTimer->duration, 900);
+  ASSERT_NE(farm.CycleMuliTimer.Get(), nullptr);
+  EXPECT_FLOAT_EQ(farm.ExtraCycleSpeedMuli, 2);
+  EXPECT_FLOAT_EQ(farm.CycleMuliTimer->duration, 900);
 }
 
 TEST_F(PrizeGrantTest, IncomePrizeWithoutAFarmPaysNothing) {
-  StoreServices::instance().farmIncomePerSecond = nullptr;
+  settings_->citySetting.reset();  // no cities, so no farm
   Prize prize;
   prize.type = PrizeType::Offline;
   prize.count = 4;
   IncomeRewardOperator().RewardOperate(prize, *user_);
   EXPECT_EQ(StoredGold(), 500);
-  EXPECT_TRUE(Logged(hr::LogLevel::Error, "no farm is linked to the store"));
+  EXPECT_TRUE(Logged(hr::LogLevel::Error, "no farm is running"));
 }
 
 class PrizeLoadTest : public ::testing::Test {

@@ -221,7 +221,7 @@ TEST_F(EconomyStoreTest, WeaponUpgradesStopAtTheirLimitBeforeAnyPriceCheck) {
 }
 
 TEST_F(EconomyStoreTest, IncomePackPaysItsSecondsOfFarmIncome) {
-  farmIncome_ = 12;
+  SetFarmIncome(12);
   EXPECT_EQ(Store().BuyIncome(*user_, 0, 1), StoreReceipt::successed);
   EXPECT_EQ(StoredDiamond(), 25);
   EXPECT_EQ(StoredGold(), 500 + 7200);

@@ -144,8 +144,8 @@ TEST_F(FarmTest, BuyingChecksTheLimitThenThePriceAndPaysFromTheStoredGold) {
 
 TEST_F(FarmTest, ReceivingAnimalsTellsTheCollectionTheStageReached) {
   std::vector<std::pair<int, S>> reached;
-  CityLinks::UnlockChicken = [&](int id, S stage) { reached.emplace_back(id, stage); };
   Start();
+  Farm().AddOnAnimalStage([&](int id, S stage) { reached.emplace_back(id, stage); });
   Farm().ReceivedAnimal(Animal(3), 1);
   Farm().ReceivedAnimal(Animal(3), 4);
   EXPECT_EQ(reached, (std::vector<std::pair<int, S>>{{3, S::Stage1}, {3, S::Stage2}}));

@@ -1,6 +1,7 @@
 // The gameplay settings: the authored files load and make sense, the test or production set is
 // picked by the root component's flag, levels are numbered, stage points are rounded, curve ranges
 // evaluate by mode, and a broken settings file stops the load with one exact message.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,11 +32,15 @@ constexpr const char* kAssets = HAYRIDE_SOURCE_DIR "/assets";
 class SettingsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    testing_support::ResetProcessState();
     hr::Resources::SetRoot(kAssets);
     node_ = hr::Node::Create("Settings");
     mgr_ = node_->AddComponent<SettingMananger>();
   }
-  void TearDown() override { hr::Resources::SetRoot(kAssets); }
+  void TearDown() override {
+    testing_support::ResetProcessState();
+    hr::Resources::SetRoot(kAssets);
+  }
 
   hr::Engine engine_;
   hr::Node* node_ = nullptr;
@@ -55,9 +60,7 @@ TEST_F(SettingsAssetsTest, EveryFileLoadsAndTheFlagPicksTheDataSet) {
   // No root component: production.
   EXPECT_EQ(&mgr_->GetGameSetting(), mgr_->gameSetting.get());
   hr::Node* root = hr::Node::Create("GameMain");
-  GameMain::createServicesOnAwake = false;
   GameMain* main = root->AddComponent<GameMain>();
-  GameMain::createServicesOnAwake = true;
   main->isTest = true;
   EXPECT_EQ(&mgr_->GetGameSetting(), mgr_->gameSetting_test.get());
   main->isTest = false;
