@@ -1,4 +1,5 @@
 // Scene graph: hierarchy, transforms, lifecycle order, deferred destruction and Ref.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +35,7 @@ struct Probe : Component {
 struct Base : Component {};
 struct Derived : Base {};
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void TearDown() override { g_events = nullptr; }
   void SetUp() override {

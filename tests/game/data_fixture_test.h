@@ -180,10 +180,9 @@ struct LogLine {
   std::string text;
 };
 
-class DataStoreTest : public ::testing::Test {
+class DataStoreTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
-    testing_support::ResetProcessState();
     std::string pattern = (fs::path(::testing::TempDir()) / "hayride-data-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -197,10 +196,11 @@ class DataStoreTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The sink writes into this fixture, which goes before the engine's last words at quit.
+    hr::Log::SetSink({});
     hr::PlayerPrefs::Close();
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    testing_support::ResetProcessState();
   }
 
   Rows Store() const { return ReadStore(dir_); }

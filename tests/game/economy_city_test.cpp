@@ -2,6 +2,7 @@
 // value, the refused city switch, the next-city rule, and activating a city (gold into diamonds,
 // the gold reset, the farm moved), with the balances read back from the store. Also the authored
 // city settings as the game loads them.
+#include "support/process_state.h"
 #include "city_farm_fixture_test.h"
 #include "meta/game_illustration.h"
 #include "economy/unlock_system.h"
@@ -263,7 +264,7 @@ TEST_F(CityTest, TheStoreReachesTheFarmOfTheRunningGame) {
 
 // --- the authored settings ---------------------------------------------------------------------
 
-class CitySettingsTest : public ::testing::Test {
+class CitySettingsTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override { hr::Resources::SetRoot(HAYRIDE_SOURCE_DIR "/assets"); }
   void TearDown() override { hr::Resources::SetRoot("assets"); }

@@ -1,6 +1,7 @@
 // Prizes: which reward operator each prize type gets in each list, what granting and showing a
 // prize does (balances read back from the preferences store), and the loader's refusal of a
 // prize that could never be granted.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,7 +118,7 @@ TEST_F(PrizeGrantTest, IncomePrizeWithoutAFarmPaysNothing) {
   EXPECT_TRUE(Logged(hr::LogLevel::Error, "no farm is running"));
 }
 
-class PrizeLoadTest : public ::testing::Test {
+class PrizeLoadTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     hr::Resources::SetRoot(kAssets);

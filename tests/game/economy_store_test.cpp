@@ -1,5 +1,6 @@
 // The store: price factors, purchases against the real preferences store (balances read back
 // from its table), the lookups' errors, the skins' bonuses, and the authored store content.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -449,7 +450,7 @@ TEST(StoreSettingTest, ReaderRefusesWhatWouldBreakThePurchases) {
   }
 }
 
-class StoreContentTest : public ::testing::Test {
+class StoreContentTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override { hr::Resources::SetRoot(kAssets); }
 };

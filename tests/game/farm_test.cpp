@@ -1,6 +1,7 @@
 // GameFarm: stages by count, income per cycle and per second, buying against the stored gold,
 // income timers that count real time while the game is slowed, the two boosts, and the move to
 // another city's farm.
+#include "support/process_state.h"
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -263,7 +264,7 @@ TEST_F(FarmTest, PayingACycleOfAKindNotOwnedDoesNothing) {
 namespace hayride::testing_city {
 namespace {
 
-class FarmEconomyTest : public ::testing::Test {
+class FarmEconomyTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     hr::Resources::SetRoot(HAYRIDE_SOURCE_DIR "/assets");

@@ -28,10 +28,9 @@ namespace fs = std::filesystem;
 namespace hayride {
 namespace {
 
-class GameMainTest : public ::testing::Test {
+class GameMainTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
-    testing_support::ResetProcessState();
     std::string pattern = (fs::temp_directory_path() / "hayride-main-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -41,7 +40,6 @@ class GameMainTest : public ::testing::Test {
     hr::PlayerPrefs::Close();
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    testing_support::ResetProcessState();
   }
   // One launch of the game: a fresh engine, the store, the root scene, the first frame.
   template <class F>

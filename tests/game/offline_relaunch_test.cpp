@@ -1,6 +1,7 @@
 // The farm's income across real launches of the game binary on one data folder: a player who
 // owns one chicken (1 gold a second) closes the game, two minutes pass, and the next launch
 // pays those two minutes once, however often focus is reported afterwards.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class OfflineRelaunchTest : public ::testing::Test {
+class OfflineRelaunchTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-relaunch-XXXXXX").string();

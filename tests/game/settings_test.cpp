@@ -29,18 +29,14 @@ namespace fs = std::filesystem;
 constexpr const char* kAssets = HAYRIDE_SOURCE_DIR "/assets";
 
 // A SettingMananger on its own node, in a fresh engine.
-class SettingsFixture : public ::testing::Test {
+class SettingsFixture : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
-    testing_support::ResetProcessState();
     hr::Resources::SetRoot(kAssets);
     node_ = hr::Node::Create("Settings");
     mgr_ = node_->AddComponent<SettingMananger>();
   }
-  void TearDown() override {
-    testing_support::ResetProcessState();
-    hr::Resources::SetRoot(kAssets);
-  }
+  void TearDown() override { hr::Resources::SetRoot(kAssets); }
 
   hr::Engine engine_;
   hr::Node* node_ = nullptr;
@@ -213,7 +209,7 @@ struct StagePointsCase {
   int point;
   int punishPoint;
 };
-class SettingsStagePoints : public ::testing::TestWithParam<StagePointsCase> {};
+class SettingsStagePoints : public ::hayride::testing_support::ProcessStateTestWithParam<StagePointsCase> {};
 TEST_P(SettingsStagePoints, RoundHalvesToEven) {
   const StagePointsCase& c = GetParam();
   const EnemyStageSetting stage;  // shared by every enemy of a type, so it is set up through const
@@ -234,7 +230,7 @@ struct CurveCase {
   float t;
   float value;
 };
-class SettingsCurveRange : public ::testing::TestWithParam<CurveCase> {};
+class SettingsCurveRange : public ::hayride::testing_support::ProcessStateTestWithParam<CurveCase> {};
 TEST_P(SettingsCurveRange, EvaluateAt) {
   const CurveCase& c = GetParam();
   hr::Json doc = hr::Json::parse(c.json);

@@ -1,12 +1,15 @@
-// The one reset of the engine's and the game's process-wide state. Every fixture that touches any
-// of it calls ResetProcessState() first in SetUp and last in TearDown, so no test sees what an
-// earlier one left: the game's single instances (the store's services, localization, ads,
+// The one reset of the engine's and the game's process-wide state. Every fixture derives from
+// ProcessStateTest (or ProcessStateTestWithParam), whose constructor and destructor call
+// ResetProcessState() around the fixture's own members, SetUp and TearDown, so no test sees what
+// an earlier one left: the game's single instances (the store's services, localization, ads,
 // analytics, the next-city rule, the preferences facade), the root's launch overrides, the
 // logging switches, the vibration switch, the clock, the first-run defaults, the engine's log
 // sink and level, and the assets folder.
 //
 // A new process-wide value belongs here, not in one fixture.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include "core/debuger.h"
 #include "core/game_main.h"
@@ -42,5 +45,14 @@ inline void ResetProcessState() {
   hr::Log::SetMinLevel(buildLevel);
   hr::Resources::SetRoot("assets");
 }
+
+class ProcessStateTest : public ::testing::Test {
+ protected:
+  ProcessStateTest() { ResetProcessState(); }
+  ~ProcessStateTest() override { ResetProcessState(); }
+};
+
+template <class Param>
+class ProcessStateTestWithParam : public ProcessStateTest, public ::testing::WithParamInterface<Param> {};
 
 }  // namespace hayride::testing_support
