@@ -136,7 +136,7 @@ class GameMain : public hr::Component {
   void AddOnOfflineIncome(hr::Delegate<int64_t, int64_t> handler) { onOfflineIncome_.Add(std::move(handler)); }
   bool RemoveOnOfflineIncome(const hr::Delegate<int64_t, int64_t>& handler) { return onOfflineIncome_.Remove(handler); }
 
-  // The root of the collection book: whether the chicken pages of a city are complete (the next
+  // The collection book's answer: whether the chicken pages of a city are complete (the next
   // city waits for them). False, logged, when the collection settings are missing.
   bool IsComplete_ChickenIllus(int cityId);
 

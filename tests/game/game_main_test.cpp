@@ -209,15 +209,20 @@ TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume)
   });
 }
 
-TEST_F(FarmAcrossLaunchesTest, TheOfflineScreenHearsWhatWasPaid) {
+// The screens that land later subscribe to the root between building the scene and the first
+// frame; they hear which first screen to open and what the farm paid while the game was closed.
+TEST_F(FarmAcrossLaunchesTest, TheScreensHearTheFirstScreenAndTheOfflineIncome) {
   GameClock::Advance(600);
   ASSERT_TRUE(hr::PlayerPrefs::Open(dir_));
   {
     hr::Engine engine;
     ASSERT_TRUE(BuildGameScene(engine, BootOptions{}));
+    std::vector<FirstScreen> opened;
     std::vector<std::pair<int64_t, int64_t>> heard;
+    GameMain::instance()->AddOnOpenFirstScreen([&](FirstScreen s) { opened.push_back(s); });
     GameMain::instance()->AddOnOfflineIncome([&](int64_t gold, int64_t seconds) { heard.emplace_back(gold, seconds); });
     engine.StepFrames(1);
+    EXPECT_EQ(opened, std::vector<FirstScreen>{FirstScreen::MainWithStory});
     EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{600, 600}}));
   }
   hr::PlayerPrefs::Close();
