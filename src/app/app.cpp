@@ -151,8 +151,8 @@ class Window {
         engine.Quit();
       } else if (ev.type == SDL_WINDOWEVENT) {
         switch (ev.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetFocus(false); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: ReportFocus(engine, false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: ReportFocus(engine, true); break;
           case SDL_WINDOWEVENT_CLOSE: engine.Quit(); break;
           default: break;
         }
@@ -165,6 +165,11 @@ class Window {
     double dt = static_cast<double>(start - last_) / freq;
     last_ = start;
     engine.Step(static_cast<float>(dt));
+    // A focus report that came with the window's opening reaches a started game.
+    if (pendingFocus_) {
+      engine.SetFocus(*pendingFocus_);
+      pendingFocus_.reset();
+    }
 
     // Presenting normally waits for the display; when it does not (no vsync, a software or
     // headless video driver, a minimised window) keep to the frame rate instead of spinning.
@@ -188,9 +193,19 @@ class Window {
   }
 
  private:
+  // Focus reports before the first frame wait for it, so the game has started when it hears
+  // them; the engine gives the launch report at the end of that frame.
+  void ReportFocus(hr::Engine& engine, bool hasFocus) {
+    if (hr::Time::FrameCount() == 0)
+      pendingFocus_ = hasFocus;
+    else
+      engine.SetFocus(hasFocus);
+  }
+
   SDL_Window* window_ = nullptr;
   int refreshRate_ = 0;  // 0 when unknown
   uint64_t last_ = 0;
+  std::optional<bool> pendingFocus_;
 };
 
 uint64_t FreshSeed() {

@@ -3,10 +3,10 @@
 #include "core/debuger.h"
 #include "data/player_prefs_game.h"
 #include "economy/attribute.h"
+#include "economy/game_city.h"
 #include "economy/store.h"
 #include "farm/game_farm.h"
 #include "meta/game_event.h"
-#include "meta/meta_setup.h"
 #include "data/system_data.h"
 #include "data/tutorial_data.h"
 #include "data/user_city_data.h"
@@ -39,19 +39,19 @@ void GameMain::Awake() {
 #else
   Debuger::EnableLogger = false;
 #endif
-  if (!createServicesOnAwake) return;
   CreateAdBackEnd();
   LocalizationManager::instance().Init();
 }
 
 void GameMain::Start() {
-  InstallMetaLinks();
   EnsureFirstLaunchRecords(GetDataMgr());
   NewGame();
-  if (areaStart) areaStart(*this);  // the level controller, once it lands
+  // step 2: the level controller
   SetAdditionalAttributes(std::make_shared<GameAdditionalAttributes>());
   CreateRewardEvents(*this);
   InitAdditionalAttribute(*this);
+  // The cities and their farm exist from the start, so the farm earns from the first frame.
+  GetGameCityMgr();
   ApplyGameConfig();
   firstScreen_ = InitUI();
   if (AudioMgr* audio = GetAudioMgr()) audio->Play_BG();
@@ -117,7 +117,8 @@ FirstScreen GameMain::ChooseFirstScreen() {
 
 FirstScreen GameMain::InitUI() {
   FirstScreen choice = ChooseFirstScreen();
-  if (openFirstScreen) openFirstScreen(choice);
+  shownScreen_ = choice == FirstScreen::Farm ? ShownScreen::Farm : ShownScreen::Main;
+  onOpenFirstScreen_.Invoke(choice);
   return choice;
 }
 
@@ -131,19 +132,28 @@ const char* FirstScreenName(FirstScreen s) {
 }
 
 void GameMain::OnApplicationFocus(bool hasFocus) {
-  if (focusChanged) focusChanged(*this, hasFocus);
   GameFarm* farm = GetGameFarm();
-  if (!farm) return;
+  if (!farm) return;  // no city settings: the accessor has said so
   if (!hasFocus) {
-    farm->RecordOfflineTime();
+    // A loss reported before the launch report (a window opened behind others) keeps the moment
+    // of the last session: that absence is still unpaid, and the timers did not run meanwhile.
+    if (present_) farm->RecordOfflineTime();
+    present_ = false;
+    farm->SetAway(true);
     return;
   }
-  // Offline income is offered only where the player looks at the farm's earnings. Until the
-  // screens answer, the first screen (always the menu or the farm) is what is shown.
-  if (isFarmOrMainShown && !isFarmOrMainShown()) return;
+  const bool returning = !present_;
+  present_ = true;
+  farm->SetAway(false);
+  if (!returning || !IsFarmOrMainShown()) return;
   int64_t totalIncome = 0, offlineDuration = 0;
-  if (farm->PickUpOfflieIncome(totalIncome, offlineDuration) && showOfflineIncome)
-    showOfflineIncome(totalIncome, offlineDuration);
+  if (farm->PickUpOfflieIncome(totalIncome, offlineDuration)) onOfflineIncome_.Invoke(totalIncome, offlineDuration);
+}
+
+void GameMain::OnApplicationQuit() {
+  if (!present_ || !GameCityMgr) return;
+  if (GameFarm* farm = GameCityMgr->GetFarm()) farm->RecordOfflineTime();
+  present_ = false;
 }
 
 void GameMain::SetVolume(float value) {

@@ -2,16 +2,18 @@
 // It lives on a node that survives scene resets. Services are created on first request and kept
 // for the whole run.
 //
-// The accessors of each area are implemented next to that area (game_main_economy.cpp,
-// game_main_meta.cpp, ...), so each area owns its wiring; this file and game_main.cpp hold the
-// creation and start steps.
+// The accessors of each area are implemented next to that area (game_main_store.cpp,
+// game_main_city.cpp, game_main_meta.cpp), so each area owns its wiring: an accessor that creates
+// a service also connects the events that service raises. This file and game_main.cpp hold the
+// creation and start steps. Areas reach each other through these accessors; screens that are not
+// built yet are reached through the events the root raises (below), which they subscribe to.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/callback.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -48,6 +50,8 @@ class GameProduct;
 // The first screen the start-up opens, by the tutorial flags.
 enum class FirstScreen { MainWithStory, Main, Farm };
 const char* FirstScreenName(FirstScreen s);
+// The screen the player looks at, as far as the offline income cares.
+enum class ShownScreen { Main, Farm, Other };
 
 class GameMain : public hr::Component {
  public:
@@ -114,23 +118,38 @@ class GameMain : public hr::Component {
   FirstScreen InitUI();
   FirstScreen firstScreen() const { return firstScreen_; }
 
-  // Hooks of the areas that are wired in later: the start step that adds the level controller,
-  // the bonuses and the reward events; opening the first screen; the focus handlers.
-  static inline std::function<void(GameMain&)> areaStart;
-  static inline std::function<void(FirstScreen)> openFirstScreen;
-  static inline std::function<void(GameMain&, bool)> focusChanged;
-  // Whether the farm screen or the main menu is shown (the panels answer once they exist), and
-  // the offline-income screen that pays what the farm earned while the game was away.
-  static inline std::function<bool()> isFarmOrMainShown;
-  static inline std::function<void(int64_t totalIncome, int64_t offlineSeconds)> showOfflineIncome;
-  // Tests of one area that only need the root's test flag switch this off, so waking the root
-  // creates no ad back end and no localization (both write to the store).
-  static inline bool createServicesOnAwake = true;
+  // --- what the player sees ------------------------------------------------------------------
+  // Whether the main menu or the farm screen is shown: the first screen (always one of them)
+  // from the start on, until something else says otherwise. The panel manager answers this once
+  // it lands; until then whoever opens another screen (a level) reports it with SetShownScreen.
+  bool IsFarmOrMainShown() const { return shownScreen_ != ShownScreen::Other; }
+  void SetShownScreen(ShownScreen screen) { shownScreen_ = screen; }
+  ShownScreen shownScreen() const { return shownScreen_; }
+
+  // --- events the root raises ------------------------------------------------------------------
+  // The start opens the first screen: the panel manager opens the matching panels (MainPanel, and
+  // StoryPanel on top of it, or FarmPanel) once it lands. Listeners connect before the first frame.
+  void AddOnOpenFirstScreen(hr::Delegate<FirstScreen> handler) { onOpenFirstScreen_.Add(std::move(handler)); }
+  bool RemoveOnOpenFirstScreen(const hr::Delegate<FirstScreen>& handler) { return onOpenFirstScreen_.Remove(handler); }
+  // The farm paid `totalIncome` gold for `offlineSeconds` away: the offline-income screen
+  // (OfflinePanel) shows the two values once it lands. The gold is already paid when this runs.
+  void AddOnOfflineIncome(hr::Delegate<int64_t, int64_t> handler) { onOfflineIncome_.Add(std::move(handler)); }
+  bool RemoveOnOfflineIncome(const hr::Delegate<int64_t, int64_t>& handler) { return onOfflineIncome_.Remove(handler); }
+
+  // The collection book's answer: whether the chicken pages of a city are complete (the next
+  // city waits for them). False, logged, when the collection settings are missing.
+  bool IsComplete_ChickenIllus(int cityId);
 
   // --- lifecycle -------------------------------------------------------------------------
   void Awake() override;
   void Start() override;
+  // Focus lost: the farm records the moment and holds its income timers. Focus regained (and the
+  // launch report, which the engine always delivers): the farm's timers resume and, with the main
+  // menu or the farm shown, the time away is paid as offline income.
   void OnApplicationFocus(bool hasFocus) override;
+  // Closing the game counts as going away: the farm records the moment, so the time until the
+  // next launch is paid then and the time played before is not paid again.
+  void OnApplicationQuit() override;
   void OnDestroy() override;
 
   // Authored references.
@@ -149,6 +168,12 @@ class GameMain : public hr::Component {
  private:
   static inline hr::Ref<GameMain> instance_;
   FirstScreen firstScreen_ = FirstScreen::Main;
+  ShownScreen shownScreen_ = ShownScreen::Main;
+  // Whether the game is in front of the player since the last focus report. False at launch, so
+  // the launch report pays the time the game was closed.
+  bool present_ = false;
+  hr::CallbackList<FirstScreen> onOpenFirstScreen_;
+  hr::CallbackList<int64_t, int64_t> onOfflineIncome_;
 
  public:
   // Services, created on first request by the accessors (each area's file fills its own).

@@ -4,28 +4,25 @@
 #include "core/setting_mananger.h"
 #include "data/persistent_data_mgr.h"
 #include "economy/game_city.h"
-#include "economy/store_services.h"
 #include "farm/game_farm.h"
+#include "meta/game_achievement.h"
+#include "meta/game_illustration.h"
 
 namespace hayride {
 
 namespace {
 
-// The store pays income packs and starts the boosts of rewards through these.
-void LinkFarmToStore() {
-  StoreServices& links = StoreServices::instance();
-  links.farmIncomePerSecond = [] {
-    GameFarm* farm = GameMain::instance() ? GameMain::instance()->GetGameFarm() : nullptr;
-    return farm ? farm->CalcIncomePerSecond() : int64_t{0};
-  };
-  links.farmIncomeBoost = [](float muli, float duration) {
-    if (GameFarm* farm = GameMain::instance() ? GameMain::instance()->GetGameFarm() : nullptr)
-      farm->SetIncomeMuli(muli, duration);
-  };
-  links.farmCycleBoost = [](float muli, float duration) {
-    if (GameFarm* farm = GameMain::instance() ? GameMain::instance()->GetGameFarm() : nullptr)
-      farm->SetCycleMuli(muli, duration);
-  };
+// The events the city manager and its farm raise, connected once when they are created: each
+// stored grade checks the star achievements, each animal stage reached goes into the collection.
+void ConnectCity(GameMain& root, GameCity& city) {
+  city.AddOnLevelGrade([&root] {
+    if (GameAchievement* achievements = root.GetGameAchievementMgr()) achievements->CheckCurStarAchievement();
+  });
+  if (GameFarm* farm = city.GetFarm()) {
+    farm->AddOnAnimalStage([&root](int animalId, AnimalStage stage) {
+      if (GameIllustration* book = root.GetGameIllustrationMgr()) book->UnlockChicken(animalId, stage);
+    });
+  }
 }
 
 }  // namespace
@@ -40,7 +37,7 @@ GameCity* GameMain::GetGameCityMgr() {
     return nullptr;
   }
   GameCityMgr = std::make_shared<GameCity>(std::move(cities), GetDataMgr().GetUserCityData(false));
-  LinkFarmToStore();
+  ConnectCity(*this, *GameCityMgr);
   return GameCityMgr.get();
 }
 

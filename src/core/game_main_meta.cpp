@@ -46,6 +46,11 @@ GameIllustration* GameMain::GetGameIllustrationMgr() {
   return GameIllustrationMgr.get();
 }
 
+bool GameMain::IsComplete_ChickenIllus(int cityId) {
+  GameIllustration* book = GetGameIllustrationMgr();  // logs when the settings are missing
+  return book && book->IsComplete_ChickenIllus(cityId);
+}
+
 int GameMain::GetCheckInTimes() {
   PlayerPrefsGame& prefs = PlayerPrefsGame::instance();
   const int32_t times = prefs.GetDataInt(PersistenceKey::CheckInTimes, PlayerPrefsGame::DefaultInt);

@@ -51,6 +51,7 @@ constexpr std::array kKeyNames = {
     HR_KEY(isNewFarm),
     HR_KEY(AnimalRecord),
     HR_KEY(FarmOfflineTimeStamp),
+    HR_KEY(FarmIncomePaidUntil),
 
     HR_KEY(isNewTutorial),
     HR_KEY(TutorialFarm),

@@ -48,6 +48,9 @@ enum class PersistenceKey : int {
   isNewFarm = 400,
   AnimalRecord = 401,
   FarmOfflineTimeStamp = 402,
+  // Latest wall-clock second the farm's income is paid up to (time stamp text, seconds): offline
+  // income pays only for time beyond it, so a clock moved back and forth pays nothing twice.
+  FarmIncomePaidUntil = 403,
 
   // Tutorial record.
   isNewTutorial = 500,

@@ -9,7 +9,6 @@
 #include "data/persistent_data_mgr.h"
 #include "data/user_city_data.h"
 #include "data/user_data.h"
-#include "economy/city_links.h"
 #include "economy/saturate.h"
 #include "farm/farm_store.h"
 #include "farm/game_farm.h"
@@ -145,7 +144,7 @@ void GameCity::SetLevelGrade(int levelId, ScoreGrade grade) {
     if (const ScoreGrade* stored = grades->Find(levelId)) value -= static_cast<int>(*stored);
   MyGameTrack::instance().NormalEvent(TrackEventName::StarCount, value);
   userCityData->SetLevelSorceGrade(cityId, levelId, grade);
-  if (CityLinks::CheckCurStarAchievement) CityLinks::CheckCurStarAchievement();
+  onLevelGrade_.Invoke();
 }
 
 void GameCity::ActiveCity(int cityId) {

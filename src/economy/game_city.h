@@ -21,6 +21,7 @@
 #include "data/score_grade.h"
 #include "economy/city_setting.h"
 #include "economy/product.h"
+#include "engine/callback.h"
 
 namespace hayride {
 
@@ -84,9 +85,13 @@ class GameCity {
   void UnlockCity(int cityId);
   // In the selected city; logs "levelid:{0} is out of levelSetting`s range" past its last level.
   void UnlockLevel(int levelId);
-  // Sends StarCount (grade − stored grade, or grade), keeps the better grade, checks the star
-  // achievements.
+  // Sends StarCount (grade − stored grade, or grade), keeps the better grade, then raises the
+  // level-grade event (the star achievements check themselves on it).
   void SetLevelGrade(int levelId, ScoreGrade grade);
+  // Raised after every stored grade. The root connects the star achievements when it creates
+  // this manager (GameMain::GetGameCityMgr).
+  void AddOnLevelGrade(hr::Delegate<> handler) { onLevelGrade_.Add(std::move(handler)); }
+  bool RemoveOnLevelGrade(const hr::Delegate<>& handler) { return onLevelGrade_.Remove(handler); }
   // Refused (nothing happens) unless cityId is above the highest activated city. Otherwise the
   // player gains CalcIncomeConvertDiamond() diamonds, the gold becomes NewCityGold and the farm
   // moves to the new city.
@@ -96,6 +101,7 @@ class GameCity {
 
  private:
   std::shared_ptr<const CitySetting> setting_;
+  hr::CallbackList<> onLevelGrade_;
 };
 
 }  // namespace hayride

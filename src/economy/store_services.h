@@ -1,46 +1,53 @@
-// What the store and the reward operators need from parts of the game that live elsewhere: the
-// farm (its income per second and its two temporary boosts) and the reward pop-up screen.
+// What the store and the reward operators need from the rest of the game: the running game's
+// farm (its income per second and its two temporary boosts), reached through the root, and the
+// reward pop-up, reached through the show-reward event this object raises.
 //
-// The farm and the screens plug in when they start; until a hook is set, the farm answers an
-// income of 0 and ignores boosts (each logged as an error) and the pop-ups only log what they
-// would have shown.
+//   StoreServices::instance().FarmIncomePerSecond();          // GameMain's farm
+//   StoreServices::instance().AddOnShowReward(handler);       // the reward pop-up, once it lands
 //
-//   auto& links = StoreServices::instance();
-//   links.farmIncomePerSecond = [farm] { return farm->CalcIncomePerSecond(); };
-//   links.showGoldReward = [](const std::string& amount) { ... open the reward pop-up ... };
+// Without a running game (no root, or a root without city settings) the farm calls log an error:
+// nothing is paid and no boost starts. Nobody listens to the show-reward event until the reward
+// pop-up (RewardPanel) lands; the event is raised all the same.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/settings/asset_refs.h"
 #include "core/singleton.h"
+#include "engine/callback.h"
 
 namespace hayride {
+
+// What the reward pop-up is asked to show: a gold or diamond amount (already formatted), or a
+// thing by its localised name and picture.
+struct RewardShow {
+  enum class Kind { Gold, Diamond, Common };
+  Kind kind = Kind::Common;
+  std::string text;  // the amount, or the thing's name
+  SpriteRef image;   // Common only
+};
 
 class StoreServices : public SingletonClass<StoreServices> {
  public:
   StoreServices() = default;
 
-  std::function<int64_t()> farmIncomePerSecond;
-  // The farm's income × muli, or its cycles muli times as fast, for `duration` seconds.
-  std::function<void(float muli, float duration)> farmIncomeBoost;
-  std::function<void(float muli, float duration)> farmCycleBoost;
-
-  // The reward pop-up: a gold or diamond amount (already formatted), or a thing by its localised
-  // name and picture.
-  std::function<void(const std::string& amountText)> showGoldReward;
-  std::function<void(const std::string& amountText)> showDiamondReward;
-  std::function<void(const std::string& name, const SpriteRef& image)> showCommonReward;
-
-  // Calls through the hooks, with the fallbacks described above.
+  // The farm of the running game.
   int64_t FarmIncomePerSecond() const;
+  // The farm's income × muli, or its cycles muli times as fast, for `duration` seconds.
   void FarmIncomeBoost(float muli, float duration) const;
   void FarmCycleBoost(float muli, float duration) const;
+
+  // Raise the show-reward event.
   void ShowGoldReward(const std::string& amountText) const;
   void ShowDiamondReward(const std::string& amountText) const;
   void ShowCommonReward(const std::string& name, const SpriteRef& image) const;
+
+  void AddOnShowReward(hr::Delegate<const RewardShow&> handler) { onShowReward_.Add(std::move(handler)); }
+  bool RemoveOnShowReward(const hr::Delegate<const RewardShow&>& handler) { return onShowReward_.Remove(handler); }
+
+ private:
+  hr::CallbackList<const RewardShow&> onShowReward_;
 };
 
 }  // namespace hayride

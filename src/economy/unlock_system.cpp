@@ -1,7 +1,6 @@
 #include "economy/unlock_system.h"
 
 #include "core/game_main.h"
-#include "economy/city_links.h"
 #include "economy/game_city.h"
 
 namespace hayride {
@@ -14,7 +13,7 @@ bool UnlockSystem::CheckUnlockNextCity() {
   if (unlocked >= static_cast<int>(city->setting().citys.size()) - 1) return false;
   if (city->GetCurCityId() < unlocked) return false;
   if (city->GetCurCityLevelId() < city->GetCurCityLevelCount() - 1) return false;
-  if (CityLinks::IsComplete_ChickenIllus && !CityLinks::IsComplete_ChickenIllus()) return false;
+  if (!root->IsComplete_ChickenIllus(city->GetCurCityId())) return false;
   city->UnlockCity(unlocked + 1);
   return true;
 }

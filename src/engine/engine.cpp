@@ -78,6 +78,7 @@ void Engine::Step(float realDelta) {
   if (render) render();
   scene_->FlushDestroyed();
   ++t.frameCount;
+  if (!focusReported_) SetFocus(focus_);
 }
 
 void Engine::StepFrames(int frames) {
@@ -90,7 +91,8 @@ void Engine::RunFor(double seconds) {
 }
 
 void Engine::SetFocus(bool hasFocus) {
-  if (focus_ == hasFocus) return;
+  if (focusReported_ && focus_ == hasFocus) return;
+  focusReported_ = true;
   focus_ = hasFocus;
   scene_->SendApplicationFocus(hasFocus);
 }

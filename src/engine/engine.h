@@ -48,7 +48,10 @@ class Engine {
   // Headless: runs whole frames until `seconds` of real (unscaled) time have passed.
   void RunFor(double seconds);
 
-  // Application focus change, delivered to every active component.
+  // Application focus report, delivered to every active component. The first report of a run is
+  // always delivered; after it only changes are. When nobody reports focus during the first frame,
+  // the engine delivers the launch report itself (focus gained) at the end of that frame, after
+  // every component of the first scene has started, as a phone platform does when an app opens.
   void SetFocus(bool hasFocus);
   bool HasFocus() const { return focus_; }
   // Delivers OnApplicationQuit and asks the app loop to stop.
@@ -65,6 +68,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
   bool focus_ = true;
+  bool focusReported_ = false;
   bool quit_ = false;
   bool quitDelivered_ = false;
   Engine* previous_ = nullptr;

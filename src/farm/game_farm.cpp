@@ -1,14 +1,15 @@
 #include "farm/game_farm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "core/debuger.h"
 #include "core/game_main.h"
 #include "data/farm_data.h"
+#include "data/player_prefs_game.h"
 #include "data/user_data.h"
 #include "economy/attribute.h"
-#include "economy/city_links.h"
 #include "economy/game_city.h"
 #include "economy/saturate.h"
 #include "farm/farm_store.h"
@@ -31,7 +32,10 @@ const GameAdditionalAttributes* GlobalBonus() {
 }  // namespace
 
 GameFarm::GameFarm(std::shared_ptr<FarmData> data, const FarmSetting& farmSetting, const GameCity* city)
-    : farmData(std::move(data)), setting(farmSetting), city_(city), alive_(std::make_shared<GameFarm*>(this)) {}
+    : farmData(std::move(data)), setting(farmSetting), city_(city), alive_(std::make_shared<GameFarm*>(this)) {
+  // A stamp that does not read as a number is warned about by the store and counts as never.
+  paidUntil_ = PlayerPrefsGame::instance().TryGetDataLong(PersistenceKey::FarmIncomePaidUntil).value_or(0);
+}
 
 GameFarm::~GameFarm() {
   // Callbacks of timers still in the scene go quiet first; then the timers are let go.
@@ -174,7 +178,7 @@ StoreReceipt GameFarm::BuyAnimal(UserData& user, const FarmAnimal& animal, int c
 void GameFarm::ReceivedAnimal(const FarmAnimal& animal, int count) {
   if (!farmData) return;
   farmData->RecordAnimal(animal.id, count);
-  if (CityLinks::UnlockChicken) CityLinks::UnlockChicken(animal.id, GetAnimalStage(animal));
+  onAnimalStage_.Invoke(animal.id, GetAnimalStage(animal));
   InitAnimalIncomeTimer(animal.id);
 }
 
@@ -184,6 +188,7 @@ void GameFarm::PickUpIncome(int id) {
   if (!animal || owned <= 0) return;
   const int64_t gold = SaturateToInt64(animal->income * CalcIncomeIncrease(*animal, owned) * GetIncomeMuli());
   farmData->RecordAnimalIncomeTime(id);
+  MarkPaidUntil(TimeStampHelper::GetTimeStamp_Second());
   if (UserData* user = CurrentUser()) user->AddGold(gold);
 }
 
@@ -265,6 +270,7 @@ void GameFarm::InitAnimalIncomeTimer(int id) {
         if (auto self = alive.lock()) (*self)->OnIncomeTimer(id, t);
       },
       /*unTimeScale=*/true, /*autoDestroy=*/false, /*loop=*/true);
+  if (away_) timer->Pause();
   animalTimers[id] = timer;
 }
 
@@ -284,8 +290,28 @@ void GameFarm::ResetFarmSetting(const FarmSetting& newSetting) {
 
 // --- offline income ---------------------------------------------------------------------------
 
+void GameFarm::SetAway(bool away) {
+  if (away_ == away) return;
+  away_ = away;
+  for (auto& [id, timer] : animalTimers) {
+    if (!timer) continue;
+    if (away)
+      timer->Pause();
+    else if (timer->status() == TimerStatus::pausing)
+      timer->Play();
+  }
+}
+
+void GameFarm::MarkPaidUntil(int64_t stamp) {
+  if (stamp <= paidUntil_) return;
+  paidUntil_ = stamp;
+  PlayerPrefsGame::instance().SaveData(PersistenceKey::FarmIncomePaidUntil, stamp);
+}
+
 void GameFarm::RecordOfflineTime() {
-  if (farmData) farmData->RecordOfflineTimeStamp();
+  if (!farmData) return;
+  farmData->RecordOfflineTimeStamp();
+  MarkPaidUntil(TimeStampHelper::GetTimeStamp_Second());
 }
 
 bool GameFarm::CalcOfflineIncome2(bool RecordTime, int64_t& totalIncome, int64_t& offlineDuration) {
@@ -294,7 +320,10 @@ bool GameFarm::CalcOfflineIncome2(bool RecordTime, int64_t& totalIncome, int64_t
     return false;
   }
   const int64_t now = TimeStampHelper::GetTimeStamp_Second();
-  int64_t d = now - TimeStampHelper::ParseStamp(farmData->FarmOfflineTimeStamp());
+  // Time already paid for (by the timers, or by an earlier return with the clock moved) is not
+  // paid again.
+  const int64_t from = std::max(TimeStampHelper::ParseStamp(farmData->FarmOfflineTimeStamp()), paidUntil_);
+  int64_t d = now - from;
   if (d > setting.offlineDurationLimitMax) d = setting.offlineDurationLimitMax;
   const bool longEnough = d >= setting.offlineDurationLimitMin;
   if (longEnough) {
@@ -306,6 +335,7 @@ bool GameFarm::CalcOfflineIncome2(bool RecordTime, int64_t& totalIncome, int64_t
     std::vector<int> ids;
     for (const auto& [id, record] : farmData->animalRecord()) ids.push_back(id);
     for (int id : ids) farmData->RecordAnimalIncomeTime(id, stamp);
+    MarkPaidUntil(now);
   }
   return longEnough && totalIncome > 0;
 }

@@ -1,8 +1,11 @@
 // GameFarm: the idle economy of the highest activated city. Owned animal kinds each pay gold on
 // a cycle, more the more of the kind are owned; the count also sets the kind's growth stage.
 // Income timers count real (unscaled) time, so they keep paying while a level slows or pauses
-// the game. While the app is away the farm keeps earning: the moment focus is lost is recorded
-// and the absence is paid, within the farm's limits, when focus returns.
+// the game. While the app is away the timers are held (SetAway) and the farm earns only through
+// the offline payment: the moment focus is lost is recorded and the absence is paid, within the
+// farm's limits, when focus returns. The latest wall-clock second already paid for is stored
+// (FarmIncomePaidUntil); offline income pays only for time beyond it, so moving the clock back
+// and forth pays no span twice.
 //
 //   GameFarm* farm = GameMain::instance()->GetGameFarm();
 //   farm->BuyAnimal(*user, farm->GetAnimal(0), 1);     // StoreReceipt::successed, timer started
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "economy/product.h"
+#include "engine/callback.h"
 #include "engine/object.h"
 #include "farm/farm_setting.h"
 #include "util/timer_obj.h"
@@ -98,9 +102,13 @@ class GameFarm {
   // limit when owned + count would pass countMax; otherwise the store's answer, and on success
   // the animals are received.
   StoreReceipt BuyAnimal(UserData& user, const FarmAnimal& animal, int count);
-  // Adds animals without payment or limit check, records the stage reached in the collection and
-  // starts or retunes the kind's income timer.
+  // Adds animals without payment or limit check, raises the stage event with the stage the kind
+  // has reached (the collection records it) and starts or retunes the kind's income timer.
   void ReceivedAnimal(const FarmAnimal& animal, int count);
+  // Raised with (animal id, stage reached) each time animals are received. The root connects the
+  // collection book when it creates the cities (GameMain::GetGameCityMgr).
+  void AddOnAnimalStage(hr::Delegate<int, AnimalStage> handler) { onAnimalStage_.Add(std::move(handler)); }
+  bool RemoveOnAnimalStage(const hr::Delegate<int, AnimalStage>& handler) { return onAnimalStage_.Remove(handler); }
   // Pays one cycle of an owned kind and stamps its last income time.
   void PickUpIncome(int id);
   // Temporary boosts on real time; starting one that runs restarts it from `duration`.
@@ -124,12 +132,20 @@ class GameFarm {
   float offlineDurationLimitMin() const { return static_cast<float>(setting.offlineDurationLimitMin); }
 
   // --- offline income --------------------------------------------------------------------------
-  // Focus lost: stores the current time stamp as the moment the app went away.
+  // Holds (away) or resumes the income timers, which keep their progress. While away, kinds
+  // received start held too.
+  void SetAway(bool away);
+  bool IsAway() const { return away_; }
+  // Focus lost (or the game closing): stores the current time stamp as the moment the app went
+  // away; everything up to now has been paid by the timers.
   void RecordOfflineTime();
-  // The absence d (now − recorded moment), capped at offlineDurationLimitMax. When d reaches
+  // The latest wall-clock second (time stamp, seconds) the farm's income is paid up to.
+  int64_t PaidUntil() const { return paidUntil_; }
+  // The absence d (now − the later of the recorded moment and PaidUntil), capped at
+  // offlineDurationLimitMax. When d reaches
   // offlineDurationLimitMin, offlineDuration = d and totalIncome = income per second × d;
   // otherwise both keep the caller's values. With `RecordTime` every owned animal's last income
-  // time becomes now. True when d ≥ the minimum and totalIncome > 0. A clock set back gives a
+  // time becomes now, and so does PaidUntil (unless it is later already). True when d ≥ the minimum and totalIncome > 0. A clock set back gives a
   // negative d: nothing is paid.
   bool CalcOfflineIncome2(bool RecordTime, int64_t& totalIncome, int64_t& offlineDuration);
   // Focus regained on the main or farm screen: CalcOfflineIncome2(true, …), then the user gains
@@ -144,8 +160,13 @@ class GameFarm {
   void OnIncomeBoostTimer(TimerObj* timer);
   void OnCycleBoostTimer(TimerObj* timer);
   TimerObj* StartBoost(hr::Ref<TimerObj>& slot, float duration, void (GameFarm::*onChange)(TimerObj*));
+  // Moves PaidUntil forward to `stamp` (saved); an earlier stamp changes nothing.
+  void MarkPaidUntil(int64_t stamp);
 
   const GameCity* city_ = nullptr;
+  hr::CallbackList<int, AnimalStage> onAnimalStage_;
+  bool away_ = false;
+  int64_t paidUntil_ = 0;
   // Timers may outlive the farm by a frame; their callbacks check this first.
   std::shared_ptr<GameFarm*> alive_;
 };

@@ -14,8 +14,9 @@ class CheckInData;
 struct CheckInSetting;
 
 // Whether a prize can be collected at local time `now`: always before the first collection;
-// never once `times` collections are made; otherwise when today's day of the month, or else its
-// month, differs from that of the last collection. The year is not compared.
+// never once `times` collections are made; never while `now` is earlier than the last collection
+// (a clock set back); otherwise when today's day of the month, or else its month, differs from
+// that of the last collection. The year is not compared.
 bool CheckInDue(const CheckInData& record, int times, const DateTime& now);
 
 }  // namespace hayride

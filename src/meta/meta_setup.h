@@ -3,8 +3,10 @@
 //   // after the store and city settings are in the manager (SettingsLoader::LoadAll):
 //   if (std::string e = LoadMetaSettings(mgr); !e.empty()) return e;   // exit 2 at start
 //   // at the root's start:
-//   InstallMetaLinks();          // the city manager and the farm reach achievements and book
 //   StartRewardEvents(root);     // meta/game_event.h
+//
+// The city manager and the farm reach the achievements and the collection through events the
+// root connects when it creates them (GameMain::GetGameCityMgr).
 #pragma once
 
 #include <string>
@@ -18,11 +20,5 @@ class SettingMananger;
 // `mgr`. Returns "" or the first problem as "file: JSON path: reason"; `mgr` is left as it was
 // on failure.
 std::string LoadMetaSettings(SettingMananger& mgr);
-
-// Installs the links the city manager and the farm call (CityLinks): each stored grade checks
-// the star achievements, each animal stage reached is collected, and the next city waits for
-// the selected city's collection. They reach the managers through the root, creating them on
-// first use.
-void InstallMetaLinks();
 
 }  // namespace hayride

@@ -1,5 +1,6 @@
 // The game binary's command line, automation scripts and run loop: parser cases in process, and
 // end-to-end runs of the built binary.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include "support/binary_runner.h"
@@ -200,7 +201,7 @@ TEST(ScriptParse, ReportsTheFirstBadLine) {
 // --- script running in process -----------------------------------------------------------------
 
 // Commands and state fields registered the way other parts of the game will register theirs.
-class ScriptRun : public ::testing::Test {
+class ScriptRun : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     ScriptCommands::Register("give", {.minArgs = 1,
@@ -318,7 +319,7 @@ TEST_F(ScriptRun, EndsAtQuitWhenACommandThrowsOrWhenTheEngineQuits) {
 
 using testsupport::RunResult;
 
-class AppBinary : public ::testing::Test {
+class AppBinary : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-app-XXXXXX").string();

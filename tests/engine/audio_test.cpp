@@ -1,5 +1,6 @@
 // Audio: sources on the frame clock (with the mixer open on the dummy driver and with no device
 // at all), the sound system, clips, and the synthesiser with the game's sounds.
+#include "support/process_state.h"
 #include "engine/audio.h"
 
 #include <SDL.h>
@@ -45,7 +46,7 @@ int SoundingChannelVolume() {
   return found;
 }
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override { SDL_setenv("SDL_AUDIODRIVER", "dummy", 1); }
   void TearDown() override {
@@ -475,7 +476,7 @@ TEST(SynthTest, WavFilesReadBackAsWritten) {
 }
 
 // The game's clips are built once for the whole suite.
-class SynthClipsTest : public ::testing::Test {
+class SynthClipsTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   static void SetUpTestSuite() { clips_ = new ClipLibrary(BuildGameClips()); }
   static void TearDownTestSuite() {

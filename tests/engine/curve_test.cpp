@@ -1,3 +1,4 @@
+#include "support/process_state.h"
 #include "engine/curve.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ struct HermiteCase {
   float expected;
 };
 
-class CurveEvaluate : public ::testing::TestWithParam<HermiteCase> {};
+class CurveEvaluate : public ::hayride::testing_support::ProcessStateTestWithParam<HermiteCase> {};
 
 TEST_P(CurveEvaluate, MatchesHandComputedValue) {
   const HermiteCase& c = GetParam();

@@ -1,4 +1,5 @@
 // Physics bridge: node/body sync, fixed steps under time scales, and trigger reports.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 #include <box2d/box2d.h>
 
@@ -45,7 +46,7 @@ struct HeightTracker : Component {
   void FixedUpdate() override { heights.push_back(GetComponent<Rigidbody2D>()->position().y); }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override { g_reports = &reports; }
   void TearDown() override { g_reports = nullptr; }
@@ -524,7 +525,7 @@ struct TimeCase {
   int frames;
 };
 
-class PhysicsTimeScaleTest : public ::testing::TestWithParam<TimeCase> {
+class PhysicsTimeScaleTest : public ::hayride::testing_support::ProcessStateTestWithParam<TimeCase> {
  protected:
   Engine engine;
 };

@@ -1,3 +1,4 @@
+#include "support/process_state.h"
 #include "engine/player_prefs.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ constexpr const char* kPrefsTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','string')),"
     " value);";
 
-class PlayerPrefsTest : public ::testing::Test {
+class PlayerPrefsTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     PlayerPrefs::Close();

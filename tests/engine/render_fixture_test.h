@@ -1,6 +1,7 @@
 // Shared set-up of the rendering tests: one engine and one headless renderer per test.
 #pragma once
 
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,7 +24,7 @@ struct Rgba {
 
 inline std::string TwemojiDir() { return std::string(HAYRIDE_SOURCE_DIR) + "/node_modules/@twemoji/svg"; }
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public ::hayride::testing_support::ProcessStateTest {
  protected:
   RenderFixture() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -1,4 +1,5 @@
 // Checked JSON reading, the assets folder, the component registry and node templates.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -635,7 +636,7 @@ TEST(RegistryTest, DuplicateNamesAndFieldsAreErrors) {
 
 // --- templates ---------------------------------------------------------------------------------
 
-class TemplateTest : public ::testing::Test {
+class TemplateTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     RegisterTestComponents();

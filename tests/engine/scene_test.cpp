@@ -1,4 +1,5 @@
 // Scene graph: hierarchy, transforms, lifecycle order, deferred destruction and Ref.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +35,7 @@ struct Probe : Component {
 struct Base : Component {};
 struct Derived : Base {};
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void TearDown() override { g_events = nullptr; }
   void SetUp() override {
@@ -163,8 +164,8 @@ TEST_F(SceneTest, LifecycleOrderOverFrames) {
   Time::SetFixedDeltaTime(0.02f);
   AddProbe(n, "a");
   EXPECT_EQ(Take(), (Events{"a:Awake", "a:OnEnable"}));
-  engine.Step(0.02f);  // exactly one fixed step at the default 0.02
-  EXPECT_EQ(Take(), (Events{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+  engine.Step(0.02f);  // exactly one fixed step at the default 0.02; the launch focus report last
+  EXPECT_EQ(Take(), (Events{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate", "a:Focus"}));
   engine.Step(0.01f);  // no fixed step this frame
   EXPECT_EQ(Take(), (Events{"a:Update", "a:LateUpdate"}));
 }
@@ -267,6 +268,32 @@ TEST_F(SceneTest, FocusAndQuitReachActiveComponents) {
   EXPECT_EQ(Take(), (Events{"a:Blur", "a:Focus"}));
 }
 
+// A phone reports focus when an app opens; the game pays the time it was closed on that report.
+TEST_F(SceneTest, ARunHearsOneFocusReportAtLaunch) {
+  struct Case {
+    const char* what;
+    std::vector<bool> before;  // reports before the first frame
+    Events first;              // what the first frame and those reports deliver
+  };
+  const Case cases[] = {
+      {"nobody reports: the engine does, after the first frame", {}, {"a:Start", "a:Update", "a:LateUpdate", "a:Focus"}},
+      {"a report that changes nothing is still the launch report", {true}, {"a:Focus", "a:Start", "a:Update", "a:LateUpdate"}},
+      {"a window opened behind others", {false}, {"a:Blur", "a:Start", "a:Update", "a:LateUpdate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine run;
+    AddProbe(Node::Create("n"), "a");
+    Take();
+    for (bool f : c.before) run.SetFocus(f);
+    run.Step(0.005f);  // too short for a fixed step
+    EXPECT_EQ(Take(), c.first);
+    run.SetFocus(c.before.empty() || c.before.back());  // no change: not delivered again
+    run.Step(0.005f);  // too short for a fixed step
+    EXPECT_EQ(Take(), (Events{"a:Update", "a:LateUpdate"}));
+  }
+}
+
 TEST_F(SceneTest, ResetSceneKeepsPersistentRoots) {
   Node* keep = Node::Create("keep");
   keep->MarkPersistent();
@@ -288,7 +315,7 @@ TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
   };
   Node::Create("spawner")->AddComponent<Spawner>();
   engine.Step(0.01f);
-  EXPECT_EQ(Take(), (Events{"s:Awake", "s:OnEnable"}));
+  EXPECT_EQ(Take(), (Events{"s:Awake", "s:OnEnable", "s:Focus"}));
   engine.Step(0.01f);
   EXPECT_EQ(Take(), (Events{"s:Start", "s:Update", "s:LateUpdate"}));
 }

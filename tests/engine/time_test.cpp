@@ -1,5 +1,6 @@
 // Frame loop and time: scaled/unscaled time, fixed steps, the frame-time cap, frame order,
 // waiting routines and the random source.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,7 +50,7 @@ struct FixedCase {
   int expectedSteps;
 };
 
-class FixedStepTest : public ::testing::TestWithParam<FixedCase> {};
+class FixedStepTest : public ::hayride::testing_support::ProcessStateTestWithParam<FixedCase> {};
 
 TEST_P(FixedStepTest, StepsFollowGameTime) {
   const FixedCase& c = GetParam();

@@ -1,3 +1,4 @@
+#include "support/process_state.h"
 #include "engine/tween.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ struct Box {
   }
 };
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   // Both clocks advance by dt.
   void Advance(float dt) { engine.tweens().Update(dt, dt); }
@@ -140,7 +141,7 @@ struct TimingCase {
   int expectedFrames;  // frames of 1/60 s until a 1 s tween completes
 };
 
-class TweenTiming : public ::testing::TestWithParam<TimingCase> {};
+class TweenTiming : public ::hayride::testing_support::ProcessStateTestWithParam<TimingCase> {};
 
 TEST_P(TweenTiming, CompletesAfterTheExpectedFrames) {
   const TimingCase& c = GetParam();
@@ -227,7 +228,7 @@ struct StartCase {
   float atOnce, halfway, end;
 };
 
-class TweenStart : public ::testing::TestWithParam<StartCase> {};
+class TweenStart : public ::hayride::testing_support::ProcessStateTestWithParam<StartCase> {};
 
 TEST_P(TweenStart, RelativeAndFromValues) {
   const StartCase& c = GetParam();
@@ -285,7 +286,7 @@ struct LoopCase {
   int stepCompletes;
 };
 
-class TweenLoops : public ::testing::TestWithParam<LoopCase> {};
+class TweenLoops : public ::hayride::testing_support::ProcessStateTestWithParam<LoopCase> {};
 
 TEST_P(TweenLoops, ValuesAndCounts) {
   const LoopCase& c = GetParam();
@@ -548,7 +549,7 @@ struct SequenceLoopCase {
   std::vector<std::string> events;
 };
 
-class TweenSequenceCallbacks : public ::testing::TestWithParam<SequenceLoopCase> {};
+class TweenSequenceCallbacks : public ::hayride::testing_support::ProcessStateTestWithParam<SequenceLoopCase> {};
 
 // "s" sits at the start, "m" between the two tweens, "e" at the end.
 TEST_P(TweenSequenceCallbacks, FireOncePerPassInOrder) {
@@ -595,7 +596,7 @@ struct SequenceValueCase {
   std::vector<std::pair<float, Vec2>> checks;  // after advancing by first: node at second
 };
 
-class TweenSequenceLoops : public ::testing::TestWithParam<SequenceValueCase> {};
+class TweenSequenceLoops : public ::hayride::testing_support::ProcessStateTestWithParam<SequenceValueCase> {};
 
 // x 0 → 10 in the first second, then y 0 → 10; two loops.
 TEST_P(TweenSequenceLoops, Values) {
@@ -699,7 +700,7 @@ struct KillCase {
   bool complete;
 };
 
-class TweenKillByTarget : public ::testing::TestWithParam<KillCase> {};
+class TweenKillByTarget : public ::hayride::testing_support::ProcessStateTestWithParam<KillCase> {};
 
 TEST_P(TweenKillByTarget, StopsOnlyThatTarget) {
   const bool complete = GetParam().complete;

@@ -1,5 +1,6 @@
 // Advertising: the GameAd facade, SdkAdProvider over a scripted SDK (consent start-up, the one
 // reward answer per video), and the house-ad SDK with its overlays driven on the virtual clock.
+#include "support/process_state.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -113,11 +114,7 @@ const FacadeOp kFacadeOps[] = {
     {"SetIntersitialCloseCallback", [](GameAd& a) { a.SetIntersitialCloseCallback({}); }, false},
 };
 
-class AdFacadeTest : public ::testing::Test {
- protected:
-  void SetUp() override { GameAd::ResetInstance(); }
-  void TearDown() override { GameAd::ResetInstance(); }
-};
+class AdFacadeTest : public ::hayride::testing_support::ProcessStateTest {};
 
 TEST_F(AdFacadeTest, WithoutProviderEveryCallLogsAndReadinessIsFalse) {
   GameAd& ad = GameAd::instance();
@@ -208,7 +205,7 @@ struct ConsentCase {
   bool asksConsent;
 };
 
-class AdConsentStartTest : public ::testing::TestWithParam<ConsentCase> {};
+class AdConsentStartTest : public ::hayride::testing_support::ProcessStateTestWithParam<ConsentCase> {};
 
 TEST_P(AdConsentStartTest, InitialisesOnlyOnceTheDecisionIsKnown) {
   const ConsentCase& c = GetParam();
@@ -245,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Ad, AdConsentStartTest,
                                            ConsentCase{kConsentNotStored, true, true, true},
                                            ConsentCase{kConsentUnreadable, true, true, true}));
 
-class AdProviderTest : public ::testing::Test {
+class AdProviderTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   AdProviderTest() {
     sdk->consentStatus = kConsentAccepted;
@@ -352,7 +349,7 @@ struct BadSdkFile {
   const char* message;
 };
 
-class AdSettingsErrorTest : public ::testing::TestWithParam<BadSdkFile> {};
+class AdSettingsErrorTest : public ::hayride::testing_support::ProcessStateTestWithParam<BadSdkFile> {};
 
 TEST_P(AdSettingsErrorTest, NamesFilePathAndReason) {
   const BadSdkFile& c = GetParam();
@@ -394,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // One engine, a fresh preferences store, a canvas for the overlays, and the house back end
 // installed in GameAd.
-class AdHouseTest : public ::testing::Test {
+class AdHouseTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

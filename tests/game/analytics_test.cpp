@@ -1,5 +1,6 @@
 // Analytics: the event name table, numbered names and level labels, the MyGameTrack facade, and
 // the JSON-lines tracker behind --analytics-log.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,10 +115,8 @@ class RecordingTracker : public IGameTracker {
   void LevelFailEvent(std::string_view level) override { events.push_back("Fail " + std::string(level)); }
 };
 
-class AnalyticsTrackTest : public ::testing::Test {
+class AnalyticsTrackTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override { MyGameTrack::ResetInstance(); }
-  void TearDown() override { MyGameTrack::ResetInstance(); }
   static void SendOneOfEach() {
     MyGameTrack& track = MyGameTrack::instance();
     track.NormalEvent(TrackEventName::BtnFarmClick);

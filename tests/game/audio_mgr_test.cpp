@@ -1,5 +1,6 @@
 // AudioMgr over the synthesised clips (mixer open on the dummy driver, so what is sounding and
 // how loud can be read back from the mixer), and the Vibration facade with a recording vibrator.
+#include "support/process_state.h"
 #include "services/audio_mgr.h"
 
 #include <SDL.h>
@@ -30,7 +31,7 @@ hr::AudioClipPtr Tone(double seconds, const std::string& name) {
   return std::make_shared<const hr::AudioClip>(name, 1, std::move(pcm));
 }
 
-class AudioMgrTest : public ::testing::Test {
+class AudioMgrTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -323,7 +324,7 @@ TEST_F(AudioMgrTest, EndOfLevelCutsEffectsAndRestartsMenuMusicWithMutedLoops) {
 
 // --- vibration -----------------------------------------------------------------------------
 
-class VibrationTest : public ::testing::Test {
+class VibrationTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     Vibration::ResetPlatform();

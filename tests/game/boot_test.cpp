@@ -1,5 +1,6 @@
 // Start-up end to end: the real binary builds the root scene from the real assets, and broken
 // settings stop it with one clear message and exit code 2.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BootTest : public ::testing::Test {
+class BootTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-boot-XXXXXX").string();

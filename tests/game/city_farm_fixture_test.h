@@ -16,7 +16,6 @@
 #include "data/user_data.h"
 #include "data_fixture_test.h"
 #include "economy/attribute.h"
-#include "economy/city_links.h"
 #include "economy/city_setting.h"
 #include "economy/game_city.h"
 #include "economy/store_services.h"
@@ -73,7 +72,6 @@ class CityFarmTest : public DataStoreTest {
 
   void SetUp() override {
     DataStoreTest::SetUp();
-    CityLinks::Reset();
     events_ = std::make_shared<EventLog>();
     MyGameTrack::instance().SetTracker(events_);
 
@@ -105,9 +103,6 @@ class CityFarmTest : public DataStoreTest {
   }
 
   void TearDown() override {
-    MyGameTrack::instance().SetTracker(nullptr);
-    CityLinks::Reset();
-    StoreServices::ResetInstance();
     hr::Time::SetTimeScale(1);
     DataStoreTest::TearDown();
   }

@@ -24,6 +24,7 @@
 #include "engine/node.h"
 #include "engine/player_prefs.h"
 #include "util/game_clock.h"
+#include "support/process_state.h"
 #include "util/time_stamp_helper.h"
 
 namespace hayride::testing_data {
@@ -179,7 +180,7 @@ struct LogLine {
   std::string text;
 };
 
-class DataStoreTest : public ::testing::Test {
+class DataStoreTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::path(::testing::TempDir()) / "hayride-data-XXXXXX").string();
@@ -188,9 +189,6 @@ class DataStoreTest : public ::testing::Test {
     ASSERT_TRUE(hr::PlayerPrefs::Open(dir_));
     SetDefaultsProvider(FixtureDefaults);
     GameClock::Pin(DateTime{.year = 2024, .month = 5, .day = 3, .hour = 12});
-    savedLogger_ = Debuger::EnableLogger;
-    Debuger::EnableLogger = true;
-    savedLevel_ = hr::Log::MinLevel();
     hr::Log::SetMinLevel(hr::LogLevel::Info);
     hr::Log::SetSink([this](hr::LogLevel level, std::string_view text) {
       log_.push_back({level, std::string(text)});
@@ -198,11 +196,8 @@ class DataStoreTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The sink writes into this fixture, which goes before the engine's last words at quit.
     hr::Log::SetSink({});
-    hr::Log::SetMinLevel(savedLevel_);
-    Debuger::EnableLogger = savedLogger_;
-    GameClock::Release();
-    SetDefaultsProvider({});
     hr::PlayerPrefs::Close();
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -213,10 +208,8 @@ class DataStoreTest : public ::testing::Test {
 
   // A root object whose test flag selects the test data set.
   GameMain* MakeRoot(bool isTest) {
-    GameMain::createServicesOnAwake = false;
+    GameMain::launchOverrides.isTest = isTest;
     GameMain* root = hr::Node::Create("GameMain")->AddComponent<GameMain>();
-    GameMain::createServicesOnAwake = true;
-    root->isTest = isTest;
     Debuger::EnableLogger = true;  // the root switches it by build type when it wakes
     return root;
   }
@@ -243,10 +236,6 @@ class DataStoreTest : public ::testing::Test {
   hr::Engine engine_;
   fs::path dir_;
   std::vector<LogLine> log_;
-
- private:
-  bool savedLogger_ = true;
-  hr::LogLevel savedLevel_ = hr::LogLevel::Info;
 };
 
 }  // namespace hayride::testing_data

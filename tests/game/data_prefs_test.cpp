@@ -21,8 +21,10 @@ class PrefsGameTest : public DataStoreTest {
 TEST_F(PrefsGameTest, TestFlagWritesTheSuffixedTextAndLeavesProductionAlone) {
   prefs.SaveData(K::CarId, 7);
   GameMain* root = MakeRoot(true);
+  const Rows woken = Store();  // waking the root stores the test set's system record
   prefs.SaveData(K::CarId, 3);
-  EXPECT_EQ(Store(), (Rows{{"CarId", Int(7)}, {"CarId_Test", Int(3)}}));
+  EXPECT_EQ(Diff(woken, Store()), (RowDiff{{"CarId_Test", Int(3)}}));
+  EXPECT_EQ(woken.at("CarId"), Int(7));
   EXPECT_EQ(prefs.GetDataInt(K::CarId, 0), 3);
 
   // The flag is read on every call: turning it off reads production again at once.
@@ -33,7 +35,7 @@ TEST_F(PrefsGameTest, TestFlagWritesTheSuffixedTextAndLeavesProductionAlone) {
   EXPECT_EQ(PlayerPrefsGame::KeyText(K::CarId), "CarId_Test");
 
   PlayerPrefsGame::DeleteKey(K::CarId);
-  EXPECT_EQ(Store(), (Rows{{"CarId", Int(7)}}));
+  EXPECT_EQ(Store(), woken);
 }
 
 TEST_F(PrefsGameTest, EveryKeyHasItsOwnNameAndEachBlockStartsWithAFirstRunFlag) {

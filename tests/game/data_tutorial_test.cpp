@@ -101,9 +101,17 @@ TEST_F(RecordTutorialTest, ClearingTheBlockStartsTheTutorialOver) {
   for (const StepCase& s : kSteps) (t.*s.complete)();
   t.AddPlayTimers();
   MakeRoot(true);
+  // Waking the root stores the test set's system record; only the tutorial rows are looked at.
+  auto tutorialRows = [&] {
+    Rows rows = Store();
+    std::erase_if(rows, [](const auto& row) { return row.first.find("_Test") != std::string::npos; });
+    return rows;
+  };
   TutorialData::GetLocalData().CompleteMain_1();  // the test data set too
+  EXPECT_TRUE(Store().contains("TutorialMain_1_Test"));
   PlayerPrefsGame::ClearTutorialData();
-  EXPECT_TRUE(Store().empty());
+  EXPECT_TRUE(tutorialRows().empty());
+  EXPECT_FALSE(Store().contains("TutorialMain_1_Test"));
   EXPECT_TRUE(Logged(hr::LogLevel::Info, "已重置教程"));
 
   // The record in memory is not refreshed; the next load creates it again.
@@ -113,7 +121,7 @@ TEST_F(RecordTutorialTest, ClearingTheBlockStartsTheTutorialOver) {
   TutorialData fresh = TutorialData::GetLocalData();
   EXPECT_TRUE(fresh.Main_2());
   EXPECT_EQ(fresh.PlayTimes(), 0);
-  EXPECT_EQ(Store(), NewTutorialRows());
+  EXPECT_EQ(tutorialRows(), NewTutorialRows());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "support/process_state.h"
 #include "city_farm_fixture_test.h"
+#include "meta/game_illustration.h"
 #include "economy/unlock_system.h"
 
 namespace hayride::testing_city {
@@ -59,7 +61,7 @@ TEST_F(CityTest, RegradingSendsTheDifferenceAndKeepsTheBetterGrade) {
   Start();
   int level = 0;
   int achievementChecks = 0;
-  CityLinks::CheckCurStarAchievement = [&] { ++achievementChecks; };
+  City().AddOnLevelGrade([&] { ++achievementChecks; });
   for (const Case& c : cases) {
     SCOPED_TRACE(level);
     City().UnlockLevel(level);
@@ -143,13 +145,24 @@ TEST_F(CityTest, TheNextCityOpensOnlyWhenEveryConditionHolds) {
       {"the last level not reached", false, true, true, false},
   };
   Start();
+  // The collection of the cities' animals, one entry per kind and stage.
+  auto illus = std::make_shared<IllustrationSetting>();
+  illus->storeSetting = store_;
+  illus->citySetting = cities_;
+  ASSERT_EQ(illus->Generate(), "");
+  root_->GetSettingMgr()->illusSetting = illus;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     hr::PlayerPrefs::DeleteAll();
     root_->GetDataMgr().GetUserCityData(true);
+    root_->GetDataMgr().GetIllustration(true);
     root_->GameCityMgr.reset();
+    root_->GameIllustrationMgr.reset();
     City().UnlockLevel(c.lastLevelReached ? kLevels - 1 : kLevels - 2);
-    CityLinks::IsComplete_ChickenIllus = [&] { return c.collectionComplete; };
+    for (int id = 0; id < 6; ++id)
+      for (AnimalStage stage : {AnimalStage::Stage1, AnimalStage::Stage2, AnimalStage::Stage3})
+        if (c.collectionComplete || id > 0 || stage != AnimalStage::Stage3)
+          root_->GetGameIllustrationMgr()->UnlockChicken(id, stage);
     const Rows before = Store();
     EXPECT_EQ(UnlockSystem::instance().CheckUnlockNextCity(), c.opens);
     if (c.opens) {
@@ -279,7 +292,7 @@ TEST_F(CityTest, TheStoreReachesTheFarmOfTheRunningGame) {
 
 // --- the authored settings ---------------------------------------------------------------------
 
-class CitySettingsTest : public ::testing::Test {
+class CitySettingsTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override { hr::Resources::SetRoot(HAYRIDE_SOURCE_DIR "/assets"); }
   void TearDown() override { hr::Resources::SetRoot("assets"); }

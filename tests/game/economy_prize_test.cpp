@@ -1,6 +1,7 @@
 // Prizes: which reward operator each prize type gets in each list, what granting and showing a
 // prize does (balances read back from the preferences store), and the loader's refusal of a
 // prize that could never be granted.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -65,7 +66,7 @@ TEST_F(PrizeGrantTest, GrantingPaysOrUnlocksAndShowsThePrize) {
     std::string shown;       // what the pop-up got; "" for nothing
     std::string showReward;  // the key the event screen shows
   };
-  farmIncome_ = 5;
+  SetFarmIncome(5);
   const Case cases[] = {
       {"gold", PrizeType::Gold, PrizeList::CheckIn, 12000, 0, 500 + 12000, 30, "gold 12K", "prize.name"},
       {"diamonds", PrizeType::Diamond, PrizeList::CheckIn, 15, 0, 500, 45, "diamond 15", ""},
@@ -98,13 +99,14 @@ TEST_F(PrizeGrantTest, GrantingPaysOrUnlocksAndShowsThePrize) {
   EXPECT_NE(StoredRow("UnlockCarSkins").find("\"2\":"), std::string::npos);
   EXPECT_TRUE(user_->CharacterSkin().Contains(1));
   EXPECT_NE(StoredRow("UnlockCharacterSkins").find("\"1\":"), std::string::npos);
-  ASSERT_EQ(boosts_.size(), 2u);
-  EXPECT_EQ(boosts_[0].kind, "income");
-  EXPECT_FLOAT_EQ(boosts_[0].muli, 2);
-  EXPECT_FLOAT_EQ(boosts_[0].duration, 900);
-  EXPECT_EQ(boosts_[1].kind, "cycle");
-  EXPECT_FLOAT_EQ(boosts_[1].muli, 3);
-  EXPECT_FLOAT_EQ(boosts_[1].duration, 900);
+  // The boosts reached the running farm, for 900 seconds each.
+  GameFarm& farm = *root_->GetGameFarm();
+  ASSERT_NE(farm.IncomeMuliTimer.Get(), nullptr);
+  EXPECT_FLOAT_EQ(farm.ExtraIncomeMuli, 1 * farm.setting.IncomeMulti);
+  EXPECT_FLOAT_EQ(farm.IncomeMuliTimer->duration, 900);
+  ASSERT_NE(farm.CycleMuliTimer.Get(), nullptr);
+  EXPECT_FLOAT_EQ(farm.ExtraCycleSpeedMuli, 2);
+  EXPECT_FLOAT_EQ(farm.CycleMuliTimer->duration, 900);
 }
 
 TEST_F(PrizeGrantTest, IncomePrizeGoldIsWorkedOutBeyond32BitsAndHeldAtTheBalancesRange) {
@@ -122,7 +124,7 @@ TEST_F(PrizeGrantTest, IncomePrizeGoldIsWorkedOutBeyond32BitsAndHeldAtTheBalance
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    farmIncome_ = c.perSecond;
+    SetFarmIncome(c.perSecond);
     user_->SetGold(c.goldBefore);
     Prize prize;
     prize.type = PrizeType::Offline;
@@ -134,16 +136,16 @@ TEST_F(PrizeGrantTest, IncomePrizeGoldIsWorkedOutBeyond32BitsAndHeldAtTheBalance
 }
 
 TEST_F(PrizeGrantTest, IncomePrizeWithoutAFarmPaysNothing) {
-  StoreServices::instance().farmIncomePerSecond = nullptr;
+  settings_->citySetting.reset();  // no cities, so no farm
   Prize prize;
   prize.type = PrizeType::Offline;
   prize.count = 4;
   IncomeRewardOperator().RewardOperate(prize, *user_);
   EXPECT_EQ(StoredGold(), 500);
-  EXPECT_TRUE(Logged(hr::LogLevel::Error, "no farm is linked to the store"));
+  EXPECT_TRUE(Logged(hr::LogLevel::Error, "no farm is running"));
 }
 
-class PrizeLoadTest : public ::testing::Test {
+class PrizeLoadTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     hr::Resources::SetRoot(kAssets);

@@ -1,7 +1,8 @@
 // Shared set-up of the store and prize tests: the persistence fixture (a fresh preferences file,
 // a pinned clock, captured logs) plus a root object with its bonus multipliers, a settings
-// manager holding a small store written for the tests, a recorder of analytics events and of
-// what the reward pop-up was asked to show, and a farm that earns a chosen amount per second.
+// manager holding a small store written for the tests and one city whose farm keeps animal 0, a
+// recorder of analytics events and of what the reward pop-up was asked to show, and the running
+// game's farm made to earn a chosen amount per second (SetFarmIncome).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 #include "data/user_data.h"
 #include "data/user_defaults.h"
 #include "economy/attribute.h"
+#include "economy/city_setting.h"
+#include "data/farm_data.h"
+#include "farm/game_farm.h"
 #include "economy/store.h"
 #include "economy/store_services.h"
 #include "economy/store_setting.h"
@@ -130,28 +134,48 @@ class StoreFixture : public DataStoreTest {
     SetDefaultsProvider(StoreDefaults);
     settings_ = hr::Node::Create("Settings")->AddComponent<SettingMananger>();
     settings_->goldStoreSetting = TestStore();
+    auto cities = std::make_shared<CitySetting>();
+    CityData city;
+    city.name = "city.0.name";
+    auto levels = std::make_shared<LevelSetting>();
+    levels->levels.resize(3);
+    levels->AssignIds();
+    city.levelSetting = levels;
+    city.farm.offlineDurationLimitMin = 60;
+    city.farm.offlineDurationLimitMax = 7200;
+    city.farm.IncomeMulti = 1;
+    city.farm.AnimalIDs = {0};
+    cities->citys.push_back(std::move(city));
+    cities->AssignIds();
+    settings_->citySetting = cities;
     root_ = MakeRoot(false);
     root_->settingMgr = settings_;
     root_->SetAdditionalAttributes(std::make_shared<GameAdditionalAttributes>());
     tracker_ = std::make_shared<RecordingTracker>();
     MyGameTrack::instance().SetTracker(tracker_);
-    StoreServices& links = StoreServices::instance();
-    links.farmIncomePerSecond = [this] { return farmIncome_; };
-    links.farmIncomeBoost = [this](float m, float d) { boosts_.push_back({"income", m, d}); };
-    links.farmCycleBoost = [this](float m, float d) { boosts_.push_back({"cycle", m, d}); };
-    links.showGoldReward = [this](const std::string& s) { shown_.push_back("gold " + s); };
-    links.showDiamondReward = [this](const std::string& s) { shown_.push_back("diamond " + s); };
-    links.showCommonReward = [this](const std::string& name, const SpriteRef& image) {
-      shown_.push_back("common " + name + " " + image.path);
-    };
+    StoreServices::instance().AddOnShowReward([this](const RewardShow& r) {
+      switch (r.kind) {
+        case RewardShow::Kind::Gold: shown_.push_back("gold " + r.text); break;
+        case RewardShow::Kind::Diamond: shown_.push_back("diamond " + r.text); break;
+        case RewardShow::Kind::Common: shown_.push_back("common " + r.text + " " + r.image.path); break;
+      }
+    });
     user_ = root_->GetUserData().get();
   }
 
-  void TearDown() override {
-    StoreServices::ResetInstance();
-    MyGameTrack::ResetInstance();
-    LocalizationManager::ResetInstance();
-    DataStoreTest::TearDown();
+  // The farm earns `perSecond` gold a second: one animal 0 (1 gold per 10-second cycle) with
+  // the farm's multiplier raised to match.
+  void SetFarmIncome(int64_t perSecond) {
+    GameFarm& farm = *root_->GetGameFarm();
+    if (farm.GetAnimalCount(0) == 0) root_->GetDataMgr().GetFarmData(false)->RecordAnimal(0, 1);
+    farm.setting.IncomeMulti = 10.0f * static_cast<float>(perSecond);
+    // Exact for the amounts a farm really earns; huge ones only need to be huge.
+    if (perSecond < (int64_t{1} << 24)) {
+      ASSERT_EQ(farm.CalcIncomePerSecond(), perSecond);
+    } else {
+      ASSERT_NEAR(static_cast<double>(farm.CalcIncomePerSecond()), static_cast<double>(perSecond),
+                  static_cast<double>(perSecond) * 1e-6);
+    }
   }
 
   GoldStore& Store() { return *root_->GetGoldStore(); }
@@ -174,18 +198,10 @@ class StoreFixture : public DataStoreTest {
     return it == rows.end() ? "<absent>" : it->second.value;
   }
 
-  struct Boost {
-    std::string kind;
-    float muli;
-    float duration;
-  };
-
   SettingMananger* settings_ = nullptr;
   GameMain* root_ = nullptr;
   UserData* user_ = nullptr;
   std::shared_ptr<RecordingTracker> tracker_;
-  int64_t farmIncome_ = 0;
-  std::vector<Boost> boosts_;
   std::vector<std::string> shown_;
 };
 

@@ -1,5 +1,6 @@
 // The store: price factors, purchases against the real preferences store (balances read back
 // from its table), the lookups' errors, the skins' bonuses, and the authored store content.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -250,7 +251,7 @@ TEST_F(EconomyStoreTest, WeaponUpgradesStopAtTheirLimitBeforeAnyPriceCheck) {
 }
 
 TEST_F(EconomyStoreTest, IncomePackPaysItsSecondsOfFarmIncome) {
-  farmIncome_ = 12;
+  SetFarmIncome(12);
   EXPECT_EQ(Store().BuyIncome(*user_, 0, 1), StoreReceipt::successed);
   EXPECT_EQ(StoredDiamond(), 25);
   EXPECT_EQ(StoredGold(), 500 + 7200);
@@ -262,7 +263,7 @@ TEST_F(EconomyStoreTest, IncomePackPaysItsSecondsOfFarmIncome) {
   EXPECT_EQ(StoredGold(), 7700);
 
   // A farm earning more than 600 seconds of it fit in the balance fills the balance.
-  farmIncome_ = std::numeric_limits<int64_t>::max() / 100;
+  SetFarmIncome(std::numeric_limits<int64_t>::max() / 100);
   user_->SetDiamond(30);
   EXPECT_EQ(Store().BuyIncome(*user_, 0, 1), StoreReceipt::successed);
   EXPECT_EQ(StoredGold(), std::numeric_limits<int64_t>::max());
@@ -484,7 +485,7 @@ TEST(StoreSettingTest, ReaderRefusesWhatWouldBreakThePurchases) {
   }
 }
 
-class StoreContentTest : public ::testing::Test {
+class StoreContentTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override { hr::Resources::SetRoot(kAssets); }
 };

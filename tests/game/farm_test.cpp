@@ -1,6 +1,7 @@
 // GameFarm: stages by count, income per cycle and per second, buying against the stored gold,
 // income timers that count real time while the game is slowed, the two boosts, and the move to
 // another city's farm.
+#include "support/process_state.h"
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -171,8 +172,8 @@ TEST_F(FarmTest, BuyingChecksTheLimitThenThePriceAndPaysFromTheStoredGold) {
 
 TEST_F(FarmTest, ReceivingAnimalsTellsTheCollectionTheStageReached) {
   std::vector<std::pair<int, S>> reached;
-  CityLinks::UnlockChicken = [&](int id, S stage) { reached.emplace_back(id, stage); };
   Start();
+  Farm().AddOnAnimalStage([&](int id, S stage) { reached.emplace_back(id, stage); });
   Farm().ReceivedAnimal(Animal(3), 1);
   Farm().ReceivedAnimal(Animal(3), 4);
   EXPECT_EQ(reached, (std::vector<std::pair<int, S>>{{3, S::Stage1}, {3, S::Stage2}}));
@@ -290,7 +291,7 @@ TEST_F(FarmTest, PayingACycleOfAKindNotOwnedDoesNothing) {
 namespace hayride::testing_city {
 namespace {
 
-class FarmEconomyTest : public ::testing::Test {
+class FarmEconomyTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     hr::Resources::SetRoot(HAYRIDE_SOURCE_DIR "/assets");

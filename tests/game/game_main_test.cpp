@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/game_boot.h"
 #include "core/game_main.h"
@@ -16,7 +18,9 @@
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
 #include "economy/product.h"
+#include "economy/store.h"
 #include "farm/game_farm.h"
+#include "support/process_state.h"
 #include "util/game_clock.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +28,7 @@ namespace fs = std::filesystem;
 namespace hayride {
 namespace {
 
-class GameMainTest : public ::testing::Test {
+class GameMainTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-main-XXXXXX").string();
@@ -131,26 +135,97 @@ TEST_F(GameMainTest, FirstScreenFollowsTheTutorialFlags) {
 namespace hayride {
 namespace {
 
-TEST_F(GameMainTest, FocusRegainedPaysTheFarmsOfflineIncome) {
-  GameClock::Pin({2026, 12, 1, 12, 0, 0, 0});
+// The farm as a player lives with it: launches on one data folder, the clock moving while the
+// game is closed or away, focus lost while frames still run. One chicken earns 1 gold a second
+// (10 gold every 10 seconds); the farm pays absences of 60 s to 2 h.
+class FarmAcrossLaunchesTest : public GameMainTest {
+ protected:
+  void SetUp() override {
+    GameMainTest::SetUp();
+    GameClock::Pin({2026, 12, 1, 12, 0, 0, 0});
+    // A first launch buys the chicken and ends.
+    Launch(false, [&](GameMain& main) {
+      GameFarm& farm = *main.GetGameFarm();
+      ASSERT_EQ(farm.BuyAnimal(*main.GetUserData(), farm.GetAnimal(0), 1), StoreReceipt::successed);
+      ASSERT_EQ(farm.CalcIncomePerSecond(), 1);
+      gold_ = main.GetUserData()->Gold();
+    });
+  }
+  int64_t Gold(GameMain& main) { return main.GetUserData()->Gold(); }
+  int64_t gold_ = 0;  // at the end of the first launch
+};
+
+TEST_F(FarmAcrossLaunchesTest, TheTimeClosedIsPaidOnceAtTheNextLaunch) {
+  GameClock::Advance(126);
   Launch(false, [&](GameMain& main, hr::Engine& engine) {
-    GameFarm* farm = main.GetGameFarm();
-    ASSERT_NE(farm, nullptr);
-    auto user = main.GetUserData();
-    ASSERT_EQ(farm->BuyAnimal(*user, farm->GetAnimal(0), 1), StoreReceipt::successed);
-    int64_t perSecond = static_cast<int64_t>(farm->CalcIncomePerSecond());
-    ASSERT_GT(perSecond, 0);
-    int64_t before = user->Gold();
+    EXPECT_EQ(Gold(main), gold_ + 126) << "the launch report pays the 126 s closed";
+    engine.SetFocus(true);
+    EXPECT_EQ(Gold(main), gold_ + 126) << "a report that changes nothing pays nothing";
+    engine.SetFocus(false);
+    engine.SetFocus(true);
+    EXPECT_EQ(Gold(main), gold_ + 126) << "no time away, nothing paid";
+    gold_ = Gold(main);
+  });
+  // Closed again at once: too short to pay, and the 126 s are not paid a second time.
+  Launch(false, [&](GameMain& main) { EXPECT_EQ(Gold(main), gold_); });
+}
+
+TEST_F(FarmAcrossLaunchesTest, TheFarmEarnsFromTheFirstFrame) {
+  Launch(false, [&](GameMain& main, hr::Engine& engine) {
+    engine.RunFor(120);
+    EXPECT_EQ(Gold(main), gold_ + 120) << "twelve cycles of the income timer";
+    // An income pack pays its seconds of the running farm's income.
+    const int64_t before = Gold(main);
+    ASSERT_EQ(main.GetGoldStore()->BuyIncome(*main.GetUserData(), 0, 1), StoreReceipt::successed);
+    EXPECT_EQ(Gold(main), before + 600);
+  });
+}
+
+TEST_F(FarmAcrossLaunchesTest, AnAbsenceWhileFramesRunIsPaidOnceByTheOfflineIncome) {
+  Launch(false, [&](GameMain& main, hr::Engine& engine) {
+    const int64_t start = Gold(main);
+    engine.SetFocus(false);
+    // A desktop window behind others: frames go on for 2 minutes while the clock moves with them.
+    engine.RunFor(120);
+    GameClock::Advance(120);
+    EXPECT_EQ(Gold(main), start) << "the income timers wait while the game is away";
+    engine.SetFocus(true);
+    EXPECT_EQ(Gold(main), start + 120) << "the offline payment covers the absence";
+    engine.RunFor(30);
+    EXPECT_EQ(Gold(main), start + 150) << "the timers go on where they stopped";
+  });
+}
+
+TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume) {
+  Launch(false, [&](GameMain& main, hr::Engine& engine) {
+    const int64_t start = Gold(main);
+    main.SetShownScreen(ShownScreen::Other);
     engine.SetFocus(false);
     GameClock::Advance(600);
     engine.SetFocus(true);
-    EXPECT_EQ(user->Gold() - before, perSecond * 600) << "ten minutes away, paid on return";
-    int64_t after = user->Gold();
-    engine.SetFocus(false);
-    engine.SetFocus(true);
-    EXPECT_EQ(user->Gold(), after) << "no time away, nothing paid";
+    EXPECT_EQ(Gold(main), start);
+    engine.RunFor(10);
+    EXPECT_EQ(Gold(main), start + 10);
   });
-  GameClock::Release();
+}
+
+// The screens that land later subscribe to the root between building the scene and the first
+// frame; they hear which first screen to open and what the farm paid while the game was closed.
+TEST_F(FarmAcrossLaunchesTest, TheScreensHearTheFirstScreenAndTheOfflineIncome) {
+  GameClock::Advance(600);
+  ASSERT_TRUE(hr::PlayerPrefs::Open(dir_));
+  {
+    hr::Engine engine;
+    ASSERT_TRUE(BuildGameScene(engine, BootOptions{}));
+    std::vector<FirstScreen> opened;
+    std::vector<std::pair<int64_t, int64_t>> heard;
+    GameMain::instance()->AddOnOpenFirstScreen([&](FirstScreen s) { opened.push_back(s); });
+    GameMain::instance()->AddOnOfflineIncome([&](int64_t gold, int64_t seconds) { heard.emplace_back(gold, seconds); });
+    engine.StepFrames(1);
+    EXPECT_EQ(opened, std::vector<FirstScreen>{FirstScreen::MainWithStory});
+    EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{600, 600}}));
+  }
+  hr::PlayerPrefs::Close();
 }
 
 }  // namespace

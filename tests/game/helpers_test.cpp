@@ -1,4 +1,5 @@
 // Number texts, time stamps, the game clock, weighted picks and child lookup.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -24,7 +25,7 @@ struct LongCase {
   const char* text;
 };
 
-class ShowNumberLong : public ::testing::TestWithParam<LongCase> {};
+class ShowNumberLong : public ::hayride::testing_support::ProcessStateTestWithParam<LongCase> {};
 TEST_P(ShowNumberLong, Text) {
   EXPECT_EQ(ProjectHelper::ShowNumber(GetParam().num, GetParam().decimals), GetParam().text);
 }
@@ -40,7 +41,7 @@ struct FloatCase {
   float num;
   const char* text;
 };
-class ShowNumberFloat : public ::testing::TestWithParam<FloatCase> {};
+class ShowNumberFloat : public ::hayride::testing_support::ProcessStateTestWithParam<FloatCase> {};
 TEST_P(ShowNumberFloat, Text) { EXPECT_EQ(ProjectHelper::ShowNumber(GetParam().num, true), GetParam().text); }
 INSTANTIATE_TEST_SUITE_P(Cases, ShowNumberFloat,
                          ::testing::Values(FloatCase{1.5e9f, "1500M"}, FloatCase{2e10f, "20B"},

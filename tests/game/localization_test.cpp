@@ -1,5 +1,6 @@
 // Localization: the manager's look-ups, language changes and their listeners, the three widget
 // components, reading the tables, and the tables' coverage of every key the game uses.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -59,7 +60,7 @@ std::shared_ptr<LocalizationAsset> MakeAsset() {
   return a;
 }
 
-class LocalizationTest : public ::testing::Test {
+class LocalizationTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     hr::Resources::SetRoot(kAssets);
@@ -357,7 +358,7 @@ TEST_F(LocalizationWidgetTest, FontFollowsTheLanguage) {
 
 // --- the authored tables -------------------------------------------------------------------
 
-class LocalizationFilesTest : public ::testing::Test {
+class LocalizationFilesTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override { hr::Resources::SetRoot(kAssets); }
   void TearDown() override {
@@ -598,7 +599,7 @@ std::set<std::string> Placeholders(const std::string& text) {
   return out;
 }
 
-class LocalizationKeysTest : public ::testing::Test {
+class LocalizationKeysTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     hr::Resources::SetRoot(kAssets);

@@ -53,6 +53,12 @@ TEST_F(MetaCheckInTest, ANewPrizeComesWhenTheDayOrTheMonthDiffersButNotTheYear) 
        {.year = 2024, .month = 6, .day = 4, .hour = 9}, true},
       {"same date a year later", {.year = 2024, .month = 5, .day = 4, .hour = 9},
        {.year = 2025, .month = 5, .day = 4, .hour = 20}, false},
+      {"the clock set back a day", {.year = 2024, .month = 5, .day = 3, .hour = 12},
+       {.year = 2024, .month = 5, .day = 2, .hour = 12}, false},
+      {"the clock set back a month", {.year = 2024, .month = 5, .day = 4, .hour = 9},
+       {.year = 2024, .month = 4, .day = 4, .hour = 9}, false},
+      {"the clock set back a second before midnight", {.year = 2024, .month = 5, .day = 4, .hour = 0, .second = 1},
+       {.year = 2024, .month = 5, .day = 3, .hour = 23, .minute = 59, .second = 59}, false},
   };
   Start();
   for (const Case& c : cases) {
@@ -71,6 +77,19 @@ TEST_F(MetaCheckInTest, TheClockMovedPastMidnightOffersTheNextPrize) {
   EXPECT_FALSE(root_->HasCheckInReward());
   GameClock::Advance(120);  // 00:01 on 4 May
   EXPECT_TRUE(root_->HasCheckInReward());
+}
+
+TEST_F(MetaCheckInTest, AClockSetBackGivesNoPrizeUntilItPassesTheLastCollection) {
+  Start();
+  CollectAt({.year = 2024, .month = 5, .day = 3, .hour = 12});
+  for (int i = 0; i < 3; ++i) {
+    GameClock::Advance(-86400);
+    EXPECT_FALSE(root_->HasCheckInReward()) << "moved back " << i + 1 << " days";
+  }
+  GameClock::Advance(3 * 86400);
+  EXPECT_FALSE(root_->HasCheckInReward()) << "the day of the last collection again";
+  GameClock::Advance(86400);
+  EXPECT_TRUE(root_->HasCheckInReward()) << "the next day";
 }
 
 TEST_F(MetaCheckInTest, EveryPrizeKindIsGrantedInOrderUntilTheCalendarIsUsedUp) {

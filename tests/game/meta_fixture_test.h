@@ -19,7 +19,6 @@
 #include "data/persistent_data_mgr.h"
 #include "data/score_grade.h"
 #include "economy/attribute.h"
-#include "economy/city_links.h"
 #include "economy/city_setting.h"
 #include "economy/game_city.h"
 #include "economy/reward_operator.h"
@@ -91,13 +90,15 @@ class MetaFixture : public DataStoreTest {
 
   void SetUp() override {
     DataStoreTest::SetUp();
-    CityLinks::Reset();
     events_ = std::make_shared<EventLog>();
     MyGameTrack::instance().SetTracker(events_);
-    StoreServices& links = StoreServices::instance();
-    links.showGoldReward = [this](const std::string& s) { shown_.push_back("gold " + s); };
-    links.showDiamondReward = [this](const std::string& s) { shown_.push_back("diamond " + s); };
-    links.showCommonReward = [this](const std::string&, const SpriteRef& image) { shown_.push_back("common " + image.path); };
+    StoreServices::instance().AddOnShowReward([this](const RewardShow& r) {
+      switch (r.kind) {
+        case RewardShow::Kind::Gold: shown_.push_back("gold " + r.text); break;
+        case RewardShow::Kind::Diamond: shown_.push_back("diamond " + r.text); break;
+        case RewardShow::Kind::Common: shown_.push_back("common " + r.image.path); break;
+      }
+    });
 
     game_ = std::make_shared<GameSetting>();
     game_->checkInSetting.Times = 4;
@@ -141,9 +142,6 @@ class MetaFixture : public DataStoreTest {
   }
 
   void TearDown() override {
-    MyGameTrack::instance().SetTracker(nullptr);
-    CityLinks::Reset();
-    StoreServices::ResetInstance();
     hr::Time::SetTimeScale(1);
     DataStoreTest::TearDown();
   }
@@ -159,7 +157,6 @@ class MetaFixture : public DataStoreTest {
     root_ = MakeRoot(false);
     root_->settingMgr = mgr;
     root_->SetAdditionalAttributes(std::make_shared<GameAdditionalAttributes>());
-    InstallMetaLinks();
     root_->GetUserData();  // the player's balances exist from the start
     return root_;
   }

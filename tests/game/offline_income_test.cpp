@@ -74,7 +74,7 @@ TEST_F(OfflineTest, AFarmWithoutAnimalsPaysNothingAndOpensNoScreen) {
   EXPECT_EQ(StoredGold(), 10);
 }
 
-TEST_F(OfflineTest, APickUpDoesNotMoveTheRecordedMoment) {
+TEST_F(OfflineTest, APickUpDoesNotMoveTheRecordedMomentButWhatItPaidIsNotPaidAgain) {
   Start();
   Own();
   User().SetGold(0);
@@ -82,14 +82,55 @@ TEST_F(OfflineTest, APickUpDoesNotMoveTheRecordedMoment) {
   GameClock::Advance(600);
   int64_t gold = 0, duration = 0;
   ASSERT_TRUE(Farm().PickUpOfflieIncome(gold, duration));
-  // A return that paid nothing (a level was running) leaves the moment too: a later return
-  // pays the whole absence.
+  EXPECT_EQ(Farm().PaidUntil(), TimeStampHelper::GetTimeStamp_Second());
+  EXPECT_EQ(Store().at("FarmIncomePaidUntil"), Str(Now()));
+  // A second return without leaving in between pays only the time since the first.
   GameClock::Advance(600);
   gold = duration = 0;
   ASSERT_TRUE(Farm().PickUpOfflieIncome(gold, duration));
-  EXPECT_EQ(duration, 1200);
-  EXPECT_EQ(gold, 6000);
-  EXPECT_EQ(StoredGold(), 3000 + 6000);
+  EXPECT_EQ(duration, 600);
+  EXPECT_EQ(gold, 3000);
+  EXPECT_EQ(StoredGold(), 3000 + 3000);
+}
+
+// A player moving the device clock to farm gold: each step is a loss of focus, a move of the
+// clock, a return. Only time beyond the latest moment already paid for is paid.
+TEST_F(OfflineTest, MovingTheClockBackAndForthPaysNoSpanTwice) {
+  struct Step {
+    double clockBeforeLeaving;  // moved while the game is in front
+    double away;                // moved while the game is away
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    int64_t gold;
+  };
+  const Case cases[] = {
+      {"two hours forward, back, forward again, five times", {{0, 7200}, {-7200, 7200}, {-7200, 7200}, {-7200, 7200}, {-7200, 7200}}, 36000},
+      {"set back while playing, then ten minutes away", {{0, 600}, {-3600, 600}}, 3000},
+      {"set back while playing, then away long enough to pass the paid moment", {{0, 600}, {-3600, 3600 + 600}}, 3000 + 3000},
+      {"honest absences are each paid", {{0, 600}, {0, 600}, {0, 7200}}, 3000 + 3000 + 36000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hr::PlayerPrefs::DeleteAll();
+    GameClock::Pin(DateTime{.year = 2024, .month = 5, .day = 3, .hour = 12});
+    if (root_) {
+      hr::Node::Destroy(root_->node());
+      engine_.StepFrames(1);
+    }
+    Start();
+    Own();
+    User().SetGold(0);
+    for (const Step& s : c.steps) {
+      GameClock::Advance(s.clockBeforeLeaving);
+      Farm().RecordOfflineTime();
+      GameClock::Advance(s.away);
+      int64_t gold = 0, duration = 0;
+      Farm().PickUpOfflieIncome(gold, duration);
+    }
+    EXPECT_EQ(StoredGold(), c.gold);
+  }
 }
 
 TEST_F(OfflineTest, BoostsInForceApplyToTheWholeAbsence) {

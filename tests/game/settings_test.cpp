@@ -1,6 +1,7 @@
 // The gameplay settings: the authored files load and make sense, the test or production set is
 // picked by the root component's flag, levels are numbered, stage points are rounded, curve ranges
 // evaluate by mode, and a broken settings file stops the load with one exact message.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr const char* kAssets = HAYRIDE_SOURCE_DIR "/assets";
 
 // A SettingMananger on its own node, in a fresh engine.
-class SettingsFixture : public ::testing::Test {
+class SettingsFixture : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     hr::Resources::SetRoot(kAssets);
@@ -55,9 +56,7 @@ TEST_F(SettingsAssetsTest, EveryFileLoadsAndTheFlagPicksTheDataSet) {
   // No root component: production.
   EXPECT_EQ(&mgr_->GetGameSetting(), mgr_->gameSetting.get());
   hr::Node* root = hr::Node::Create("GameMain");
-  GameMain::createServicesOnAwake = false;
   GameMain* main = root->AddComponent<GameMain>();
-  GameMain::createServicesOnAwake = true;
   main->isTest = true;
   EXPECT_EQ(&mgr_->GetGameSetting(), mgr_->gameSetting_test.get());
   main->isTest = false;
@@ -210,7 +209,7 @@ struct StagePointsCase {
   int point;
   int punishPoint;
 };
-class SettingsStagePoints : public ::testing::TestWithParam<StagePointsCase> {};
+class SettingsStagePoints : public ::hayride::testing_support::ProcessStateTestWithParam<StagePointsCase> {};
 TEST_P(SettingsStagePoints, RoundHalvesToEven) {
   const StagePointsCase& c = GetParam();
   const EnemyStageSetting stage;  // shared by every enemy of a type, so it is set up through const
@@ -231,7 +230,7 @@ struct CurveCase {
   float t;
   float value;
 };
-class SettingsCurveRange : public ::testing::TestWithParam<CurveCase> {};
+class SettingsCurveRange : public ::hayride::testing_support::ProcessStateTestWithParam<CurveCase> {};
 TEST_P(SettingsCurveRange, EvaluateAt) {
   const CurveCase& c = GetParam();
   hr::Json doc = hr::Json::parse(c.json);

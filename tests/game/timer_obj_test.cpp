@@ -1,4 +1,5 @@
 // TimerObj: state transitions, handler calls and their order, autoDestroy, loop, progress.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +22,7 @@ const char* Name(TimerStatus s) {
   return names[static_cast<int>(s)];
 }
 
-class TimerTest : public ::testing::Test {
+class TimerTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     hr::Log::SetMinLevel(hr::LogLevel::Info);

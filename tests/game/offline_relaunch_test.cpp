@@ -1,0 +1,74 @@
+// The farm's income across real launches of the game binary on one data folder: a player who
+// owns one chicken (1 gold a second) closes the game, two minutes pass, and the next launch
+// pays those two minutes once, however often focus is reported afterwards.
+#include "support/process_state.h"
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/player_prefs.h"
+#include "support/binary_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OfflineRelaunchTest : public ::hayride::testing_support::ProcessStateTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hayride-relaunch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // One headless run of `script` on the data folder; the gold of every `state` line.
+  std::vector<long long> Run(const std::string& script) {
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
+    auto r = testsupport::RunBinary(HAYRIDE_BINARY,
+                                    {"--headless", "--seed", "1", "--data-dir", (dir_ / "data").string(),
+                                     "--script", (dir_ / "s.txt").string()},
+                                    dir_);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<long long> gold;
+    static const std::regex field(R"("gold":(-?\d+))");
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), field), end; it != end; ++it)
+      gold.push_back(std::stoll((*it)[1]));
+    return gold;
+  }
+  fs::path dir_;
+};
+
+TEST_F(OfflineRelaunchTest, TwoMinutesClosedArePaidOnceAtTheNextLaunch) {
+  Run("wait 0.2\nquit\n");  // a new player
+  ASSERT_TRUE(hr::PlayerPrefs::Open(dir_ / "data"));
+  ASSERT_TRUE(hr::PlayerPrefs::SetString("AnimalRecord", R"({"0":{"count":1,"lastTimeStamp":"0"}})"));
+  hr::PlayerPrefs::Close();
+
+  const std::vector<long long> before = Run("wait 0.2\nstate\nquit\n");
+  ASSERT_EQ(before.size(), 1u);
+
+  // The clock moves 126 s before the first frame: the game was closed that long.
+  const std::vector<long long> after =
+      Run("clock +126\nwait 0.2\nstate\nfocus gained\nwait 0.2\nstate\nfocus lost\nfocus gained\nstate\nquit\n");
+  ASSERT_EQ(after.size(), 3u);
+  const long long paid = after[0] - before[0];
+  // 126 s, plus the real second or two between the runs.
+  EXPECT_GE(paid, 126);
+  EXPECT_LE(paid, 130);
+  EXPECT_EQ(after[1], after[0]) << "a focus report that changes nothing pays nothing";
+  EXPECT_EQ(after[2], after[0]) << "an absence too short pays nothing";
+
+  const std::vector<long long> again = Run("wait 0.2\nstate\nquit\n");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0], after[2]) << "the two minutes are not paid a second time";
+}
+
+}  // namespace
