@@ -84,7 +84,7 @@ class Window {
         }
       }
     }
-    if (engine.QuitRequested()) return;
+    if (engine.IsQuitRequested()) return;
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t start = SDL_GetPerformanceCounter();
@@ -106,11 +106,11 @@ class Window {
   // Runs frames until `seconds` of unscaled time have passed or the game quits.
   void RunFor(hr::Engine& engine, double seconds) {
     double end = hr::Time::UnscaledTime() + seconds - 1e-9;
-    while (hr::Time::UnscaledTime() < end && !engine.QuitRequested()) Frame(engine);
+    while (hr::Time::UnscaledTime() < end && !engine.IsQuitRequested()) Frame(engine);
   }
 
   void RunUntilQuit(hr::Engine& engine) {
-    while (!engine.QuitRequested()) Frame(engine);
+    while (!engine.IsQuitRequested()) Frame(engine);
   }
 
  private:

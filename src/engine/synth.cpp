@@ -469,7 +469,7 @@ AudioClipPtr MakeClip(std::string name, const Stereo& stereo) {
 float LoudnessDb(const AudioClip& clip) {
   const int16_t* pcm = clip.samples().data();
   const size_t ch = static_cast<size_t>(clip.channels());
-  return GatedLoudness(clip.frames(), clip.channels(),
+  return GatedLoudness(clip.FrameCount(), clip.channels(),
                        [pcm, ch](size_t i, int c) { return pcm[i * ch + static_cast<size_t>(c)] / 32768.0; });
 }
 

@@ -77,17 +77,17 @@ class AudioSourceTest : public AudioTest, public ::testing::WithParamInterface<b
 
 TEST_P(AudioSourceTest, PlayPauseResumeStopFollowTheClock) {
   AudioSource* s = MakeSource(TestClip(3.0));
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->IsPlaying());
   s->Play();
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_EQ(s->mixerChannel() >= 0, mixer);
   engine.StepFrames(30);
   EXPECT_NEAR(s->time(), 30 * kFrame, kTol);
 
   s->Pause();
   engine.StepFrames(30);
-  EXPECT_FALSE(s->isPlaying());
-  EXPECT_TRUE(s->isPaused());
+  EXPECT_FALSE(s->IsPlaying());
+  EXPECT_TRUE(s->IsPaused());
   EXPECT_NEAR(s->time(), 30 * kFrame, kTol);
   if (mixer) {
     EXPECT_EQ(Mix_Paused(s->mixerChannel()), 1);
@@ -95,7 +95,7 @@ TEST_P(AudioSourceTest, PlayPauseResumeStopFollowTheClock) {
 
   s->Resume();
   engine.StepFrames(30);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_NEAR(s->time(), 60 * kFrame, kTol);
   if (mixer) {
     EXPECT_EQ(Mix_Paused(s->mixerChannel()), 0);
@@ -108,8 +108,8 @@ TEST_P(AudioSourceTest, PlayPauseResumeStopFollowTheClock) {
 
   s->Stop();
   engine.StepFrames(6);
-  EXPECT_FALSE(s->isPlaying());
-  EXPECT_FALSE(s->isPaused());
+  EXPECT_FALSE(s->IsPlaying());
+  EXPECT_FALSE(s->IsPaused());
   EXPECT_DOUBLE_EQ(s->time(), 0.0);
   EXPECT_EQ(AudioSystem::VoicesInUse(), 0);
 }
@@ -118,7 +118,7 @@ TEST_P(AudioSourceTest, PlayFromInsideAFrameCountsFromTheNextFrame) {
   struct Starter : Component {
     AudioSource* source = nullptr;
     void Update() override {
-      if (!source->isPlaying()) source->Play();
+      if (!source->IsPlaying()) source->Play();
     }
   };
   AudioSource* s = MakeSource(TestClip(3.0));
@@ -136,13 +136,13 @@ TEST_P(AudioSourceTest, ANonLoopingClipEndsAndALoopingOneWraps) {
   once->Play();
   looped->Play();
   engine.RunFor(0.45);
-  EXPECT_TRUE(once->isPlaying());
+  EXPECT_TRUE(once->IsPlaying());
   engine.RunFor(0.1);
-  EXPECT_FALSE(once->isPlaying());
+  EXPECT_FALSE(once->IsPlaying());
   EXPECT_DOUBLE_EQ(once->time(), 0.0);
-  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_TRUE(looped->IsPlaying());
   engine.RunFor(0.7);  // 1.25 s in all
-  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_TRUE(looped->IsPlaying());
   EXPECT_NEAR(looped->time(), 0.25, 1e-3);
   EXPECT_EQ(AudioSystem::VoicesInUse(), mixer ? 1 : 0);
 }
@@ -152,7 +152,7 @@ TEST_P(AudioSourceTest, LoopSwitchedOnWhilePlayingKeepsGoing) {
   s->Play();
   s->SetLoop(true);
   engine.RunFor(0.75);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_NEAR(s->time(), 0.25, 1e-3);
   if (mixer) {
     EXPECT_EQ(Mix_Playing(s->mixerChannel()), 1);
@@ -181,7 +181,7 @@ TEST_P(AudioSourceTest, SilencedSourcesKeepPlaying) {
       EXPECT_EQ(Mix_Volume(channel, -1), 0);
     }
     engine.StepFrames(30);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     EXPECT_NEAR(s->time(), 60 * kFrame, kTol);
     c.restore(*s);
     EXPECT_EQ(s->mixerChannel(), channel);
@@ -202,20 +202,20 @@ TEST_P(AudioSourceTest, OneShotsOverlapEndOnTheirOwnAndStopCutsThem) {
   s->PlayOneShot(shot);
   engine.StepFrames(10);
   s->PlayOneShot(shot);
-  EXPECT_EQ(s->oneShotCount(), 2);
-  EXPECT_FALSE(s->isPlaying());  // one-shots are not the source's clip
+  EXPECT_EQ(s->OneShotCount(), 2);
+  EXPECT_FALSE(s->IsPlaying());  // one-shots are not the source's clip
   EXPECT_EQ(AudioSystem::VoicesInUse(), mixer ? 2 : 0);
 
   engine.RunFor(0.9);  // the first has run 1.07 s, the second 0.9 s
-  EXPECT_EQ(s->oneShotCount(), 1);
+  EXPECT_EQ(s->OneShotCount(), 1);
   EXPECT_EQ(AudioSystem::VoicesInUse(), mixer ? 1 : 0);
 
   s->Play();
   s->PlayOneShot(shot);
-  EXPECT_EQ(s->oneShotCount(), 2);
+  EXPECT_EQ(s->OneShotCount(), 2);
   s->Stop();
-  EXPECT_EQ(s->oneShotCount(), 0);
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(s->OneShotCount(), 0);
+  EXPECT_FALSE(s->IsPlaying());
   EXPECT_EQ(AudioSystem::VoicesInUse(), 0);
 }
 
@@ -225,12 +225,12 @@ TEST_P(AudioSourceTest, PauseHoldsOneShotsToo) {
   engine.RunFor(0.25);
   s->Pause();
   engine.RunFor(1.0);
-  EXPECT_EQ(s->oneShotCount(), 1);
+  EXPECT_EQ(s->OneShotCount(), 1);
   s->Resume();
   engine.RunFor(0.2);
-  EXPECT_EQ(s->oneShotCount(), 1);
+  EXPECT_EQ(s->OneShotCount(), 1);
   engine.RunFor(0.1);
-  EXPECT_EQ(s->oneShotCount(), 0);
+  EXPECT_EQ(s->OneShotCount(), 0);
 }
 
 // Every way a source leaves the scene silences it.
@@ -257,8 +257,8 @@ TEST_P(AudioSourceTest, DisablingOrDestroyingStopsTheSound) {
     engine.StepFrames(1);
     EXPECT_EQ(AudioSystem::VoicesInUse(), 0);
     if (AudioSource* alive = ref.Get()) {
-      EXPECT_FALSE(alive->isPlaying());
-      EXPECT_EQ(alive->oneShotCount(), 0);
+      EXPECT_FALSE(alive->IsPlaying());
+      EXPECT_EQ(alive->OneShotCount(), 0);
       Node::Destroy(alive->node());
       engine.StepFrames(1);
     }
@@ -271,9 +271,9 @@ TEST_P(AudioSourceTest, PlayOnEnableStartsTheClip) {
   auto* s = node->AddComponent<AudioSource>();
   s->SetClip(TestClip(1.0));
   s->playOnEnable = true;
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->IsPlaying());
   node->SetActive(true);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioDevice, AudioSourceTest, ::testing::Bool(),
@@ -327,7 +327,7 @@ TEST_F(AudioTest, ClosingTheDeviceLeavesSourcesRunningSilently) {
   EXPECT_EQ(clip->Chunk(), nullptr);
   EXPECT_EQ(AudioSystem::VoicesInUse(), 0);
   engine.StepFrames(30);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_NEAR(s->time(), 60 * kFrame, kTol);
   s->SetVolume(0.3f);  // no device: nothing to touch, nothing breaks
   s->Pause();
@@ -354,9 +354,9 @@ TEST_F(AudioTest, NoDeviceMeansOneWarningAndSilentSources) {
   s->Play();
   s->PlayOneShot(TestClip(0.2));
   engine.StepFrames(30);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_NEAR(s->time(), 0.5, kTol);
-  EXPECT_EQ(s->oneShotCount(), 0);
+  EXPECT_EQ(s->OneShotCount(), 0);
   EXPECT_EQ(s->mixerChannel(), -1);
   EXPECT_EQ(warnings.size(), 1u);
 }
@@ -368,13 +368,13 @@ TEST_F(AudioTest, PlayWithoutAClipOrWhileInactiveIsIgnored) {
   });
   AudioSource* empty = MakeSource(nullptr);
   empty->Play();
-  EXPECT_FALSE(empty->isPlaying());
+  EXPECT_FALSE(empty->IsPlaying());
   AudioSource* off = MakeSource(TestClip(1.0));
   off->SetEnabled(false);
   off->Play();
   off->PlayOneShot(TestClip(1.0));
-  EXPECT_FALSE(off->isPlaying());
-  EXPECT_EQ(off->oneShotCount(), 0);
+  EXPECT_FALSE(off->IsPlaying());
+  EXPECT_EQ(off->OneShotCount(), 0);
   EXPECT_EQ(warnings.size(), 3u);
 }
 
@@ -555,7 +555,7 @@ TEST_F(SynthClipsTest, LoopsJoinWithoutAClick) {
     const AudioClip& clip = *Clips().at(e.name);
     const auto& pcm = clip.samples();
     const size_t ch = static_cast<size_t>(clip.channels());
-    const size_t frames = clip.frames();
+    const size_t frames = clip.FrameCount();
     for (size_t c = 0; c < ch; ++c) {
       auto at = [&](size_t i) { return static_cast<int>(pcm[(i % frames) * ch + c]); };
       int steepest = 0;

@@ -67,7 +67,7 @@ void Toggle::OnDestroy() {
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
   std::vector<Toggle*> out;
   for (auto& t : toggles_)
-    if (Toggle* p = t.Get(); p && p->isOn()) out.push_back(p);
+    if (Toggle* p = t.Get(); p && p->IsOn()) out.push_back(p);
   return out;
 }
 

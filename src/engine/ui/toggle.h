@@ -21,7 +21,7 @@ class Toggle : public Selectable, public PointerClickHandler {
   UiEvent<bool> onValueChanged;
   float checkmarkFade = 0.1f;  // seconds
 
-  bool isOn() const { return isOn_; }
+  bool IsOn() const { return isOn_; }
   // Sets the state; onValueChanged runs when it changes and `notify` is true.
   void SetIsOn(bool on, bool notify = true);
   void SetIsOnWithoutNotify(bool on) { SetIsOn(on, false); }
