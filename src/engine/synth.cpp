@@ -283,6 +283,14 @@ void SoftLimit(Signal& s, float ceiling) {
   }
 }
 
+void RemoveDc(Signal& s) {
+  if (s.empty()) return;
+  double sum = 0;
+  for (float x : s) sum += x;
+  const float mean = static_cast<float>(sum / static_cast<double>(s.size()));
+  for (float& x : s) x -= mean;
+}
+
 void FadeEdges(Signal& s, double fadeInSeconds, double fadeOutSeconds) {
   const size_t n = s.size();
   const size_t in = std::min(n, SamplesFor(fadeInSeconds));
@@ -477,6 +485,24 @@ float PeakDb(const AudioClip& clip) {
   int peak = 0;
   for (int16_t v : clip.samples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
   return GainToDb(static_cast<float>(peak) / 32768.0f);
+}
+
+ClipStats MeasureClip(const AudioClip& clip) {
+  ClipStats stats;
+  const std::vector<int16_t>& pcm = clip.samples();
+  if (pcm.empty()) return stats;
+  double sum = 0, squares = 0;
+  int peak = 0;
+  for (int16_t v : pcm) {
+    sum += v;
+    squares += static_cast<double>(v) * v;
+    peak = std::max(peak, std::abs(static_cast<int>(v)));
+  }
+  const double n = static_cast<double>(pcm.size());
+  stats.peak = static_cast<float>(peak / 32768.0);
+  stats.rms = static_cast<float>(std::sqrt(squares / n) / 32768.0);
+  stats.mean = static_cast<float>(sum / n / 32768.0);
+  return stats;
 }
 
 bool WriteWav(const AudioClip& clip, const std::string& path) {

@@ -474,6 +474,23 @@ TEST(SynthTest, WavFilesReadBackAsWritten) {
   std::remove(path.c_str());
 }
 
+// A narrow pulse sits mostly below zero: its mean is -0.5 before the DC goes, 0 after, and the
+// figures the sound tool prints are in -1..1 units.
+TEST(SynthTest, RemovingDcCentresASignalAndTheStatsShowIt) {
+  Signal pulse(SamplesFor(0.1));
+  for (size_t i = 0; i < pulse.size(); ++i) pulse[i] = i % 4 == 0 ? 0.5f : -0.5f;
+  const ClipStats before = MeasureClip(*MakeClip("pulse", pulse));
+  EXPECT_NEAR(before.mean, -0.25f, 1e-3f);
+  EXPECT_NEAR(before.peak, 0.5f, 1e-3f);
+  EXPECT_NEAR(before.rms, 0.5f, 1e-3f);
+
+  RemoveDc(pulse);
+  const ClipStats after = MeasureClip(*MakeClip("pulse", pulse));
+  EXPECT_NEAR(after.mean, 0.0f, 1e-4f);
+  EXPECT_NEAR(after.peak, 0.75f, 1e-3f);
+  EXPECT_NEAR(after.rms, std::sqrt(0.25f - 0.0625f), 1e-3f);
+}
+
 // The game's clips are built once for the whole suite.
 class SynthClipsTest : public ::testing::Test {
  protected:
@@ -562,6 +579,21 @@ TEST_F(SynthClipsTest, LoopsJoinWithoutAClick) {
       for (size_t i = frames - 64; i < frames + 64; ++i)
         if (i + 1 != frames) steepest = std::max(steepest, std::abs(at(i + 1) - at(i)));
       EXPECT_LE(std::abs(at(0) - at(frames - 1)), 2 * steepest + 64) << "channel " << c;
+    }
+  }
+}
+
+// A DC offset wastes headroom and thumps when a sound starts or stops: every channel of every
+// clip is centred on zero.
+TEST_F(SynthClipsTest, EveryClipIsCentredOnZero) {
+  for (const auto& [name, clip] : Clips()) {
+    SCOPED_TRACE(name);
+    const auto& pcm = clip->samples();
+    const size_t ch = static_cast<size_t>(clip->channels());
+    for (size_t c = 0; c < ch; ++c) {
+      double sum = 0;
+      for (size_t i = c; i < pcm.size(); i += ch) sum += pcm[i];
+      EXPECT_NEAR(sum / static_cast<double>(clip->FrameCount()) / 32768.0, 0.0, 0.002) << "channel " << c;
     }
   }
 }
