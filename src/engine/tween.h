@@ -136,7 +136,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float timeScale() const { return timeScale_; }
   bool IgnoresTimeScale() const { return ignoreTimeScale_; }
   bool AutoKills() const { return autoKill_; }
-  const void* Target() const { return target_; }
+  const void* target() const { return target_; }
   bool HasIntId() const { return hasIntId_; }
   int intId() const { return intId_; }
   const std::string& StringId() const { return stringId_; }
