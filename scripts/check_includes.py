@@ -23,8 +23,10 @@ import tempfile
 # its accessors, the settings model, Debuger), so it and the areas may include each other;
 # the areas themselves are ranked util < data < services < economy/farm < meta, with economy/
 # and farm/ a pair (the city manager owns the farm; the farm sells through store products).
-# gameplay/ and ui/ sit above all of these: nothing below includes them, and ui/ may use
-# gameplay/ but not the other way round.
+# gameplay/ and ui/ sit above the areas: no area includes them, and ui/ may use gameplay/ but
+# not the other way round. core/ and gameplay/ make the level run together (the level
+# controller and the level state in core/ own the spawn points, items, weapons and features),
+# so core/ may include gameplay/; no folder but app/ includes ui/.
 MIDDLE = ["core", "util", "data", "services", "economy", "farm", "meta"]
 RULE = {
     "engine": [],
@@ -34,7 +36,7 @@ RULE = {
     "economy": ["engine", "core", "util", "data", "services", "farm"],
     "farm": ["engine", "core", "util", "data", "services", "economy"],
     "meta": ["engine", "core", "util", "data", "services", "economy", "farm"],
-    "core": ["engine"] + [f for f in MIDDLE if f != "core"],
+    "core": ["engine"] + [f for f in MIDDLE if f != "core"] + ["gameplay"],
     "gameplay": ["engine"] + MIDDLE,
     "ui": ["engine"] + MIDDLE + ["gameplay"],
     "app": ["engine"] + MIDDLE + ["gameplay", "ui"],
@@ -112,10 +114,12 @@ def self_test():
         ("the engine including the game", {
             "engine/node.cpp": '#include "core/game_main.h"\n',
         }, ["engine/ may not include core/"]),
-        ("a folder that does not exist yet is above the areas", {
-            "core/game_main.cpp": '#include "gameplay/spawn_point.h"\n',
+        ("folders that do not exist yet sit above the areas", {
+            "economy/store.cpp": '#include "gameplay/spawn_point.h"\n',
             "meta/check_in.cpp": '#include "ui/panel.h"\n',
-        }, ["core/ may not include gameplay/", "meta/ may not include ui/"]),
+            "core/game_main.cpp": '#include "gameplay/spawn_point.h"\n#include "ui/panel.h"\n',
+        }, ["economy/ may not include gameplay/", "meta/ may not include ui/",
+            "core/game_main.cpp:2: core/ may not include ui/"]),
         ("ui uses gameplay, not the reverse", {
             "ui/hud.cpp": '#include "gameplay/weapon.h"\n',
             "gameplay/weapon.cpp": '#include "ui/hud.h"\n',
