@@ -3,17 +3,20 @@
 // A "set" is what a player record does when it saves: an int, a float and a string (a JSON
 // record of about 1 KB), each its own committed write. The raw side opens its own file with the
 // same pragmas (WAL, synchronous=FULL) and steps the same prepared upsert. Both sides run in
-// alternating blocks in the same process, so a slow disk moment falls on both; the counter
-// `ratio` is PlayerPrefs time over raw time.
+// short alternating blocks in the same process, so a slow disk moment falls on both; the counter
+// `ratio` is the median over the blocks of PlayerPrefs time over raw time, and `prefs_us` and
+// `raw_us` are the mean times of one set.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/player_prefs.h"
@@ -141,34 +144,33 @@ void BM_PrefsSet(benchmark::State& state) {
       PrefsSet(i, json);
       RawSet(raw, i, json);
     }
-    constexpr int kBlocks = 20, kSets = 25;
+    // Short blocks, alternating which side goes first, and the median of the per-block ratios:
+    // a commit waits for the disk, and on a shared machine one slow flush must not decide it.
+    constexpr int kBlocks = 41, kSets = 10;
     Clock::duration tp{}, tr{};
+    std::vector<double> ratios;
     int n = 0;
     for (int block = 0; block < kBlocks; ++block) {
-      // Alternate which side goes first so neither always follows the other's checkpoint.
-      auto t0 = Clock::now();
-      if (block % 2 == 0) {
-        for (int i = 0; i < kSets; ++i) PrefsSet(n + i, json);
-      } else {
-        for (int i = 0; i < kSets; ++i) RawSet(raw, n + i, json);
+      const bool prefsFirst = block % 2 == 0;
+      Clock::duration d[2];
+      for (int side = 0; side < 2; ++side) {
+        const bool prefs = (side == 0) == prefsFirst;
+        auto t0 = Clock::now();
+        for (int i = 0; i < kSets; ++i) prefs ? PrefsSet(n + i, json) : RawSet(raw, n + i, json);
+        d[prefs ? 0 : 1] = Clock::now() - t0;
       }
-      auto t1 = Clock::now();
-      if (block % 2 == 0) {
-        for (int i = 0; i < kSets; ++i) RawSet(raw, n + i, json);
-      } else {
-        for (int i = 0; i < kSets; ++i) PrefsSet(n + i, json);
-      }
-      auto t2 = Clock::now();
-      tp += block % 2 == 0 ? t1 - t0 : t2 - t1;
-      tr += block % 2 == 0 ? t2 - t1 : t1 - t0;
+      tp += d[0];
+      tr += d[1];
+      ratios.push_back(std::chrono::duration<double>(d[0]).count() / std::chrono::duration<double>(d[1]).count());
       n += kSets;
     }
+    std::nth_element(ratios.begin(), ratios.begin() + kBlocks / 2, ratios.end());
     auto us = [](Clock::duration d) {
       return std::chrono::duration<double, std::micro>(d).count() / (kBlocks * kSets);
     };
     state.counters["prefs_us"] = us(tp);
     state.counters["raw_us"] = us(tr);
-    state.counters["ratio"] = us(tp) / us(tr);
+    state.counters["ratio"] = ratios[kBlocks / 2];
   }
   int i = 0;
   for (auto _ : state) PrefsSet(i++, json);
