@@ -249,12 +249,12 @@ void MixInto(Stereo& dst, const Signal& src, size_t at, float gain, float pan, b
   const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0) * kPi / 4.0;
   const float gl = gain * static_cast<float>(std::cos(angle)) * 1.41421356f;
   const float gr = gain * static_cast<float>(std::sin(angle)) * 1.41421356f;
-  const size_t n = dst.size();
+  const size_t n = dst.FrameCount();
   if (!wrap && n < at + src.size()) {
     dst.left.resize(at + src.size(), 0.0f);
     dst.right.resize(at + src.size(), 0.0f);
   }
-  const size_t size = dst.size();
+  const size_t size = dst.FrameCount();
   if (size == 0) return;
   float* left = dst.left.data();
   float* right = dst.right.data();
@@ -351,7 +351,7 @@ float LoudnessDb(const Signal& s) {
 float LoudnessDb(const Stereo& s) {
   const float* l = s.left.data();
   const float* r = s.right.data();
-  return GatedLoudness(s.size(), 2, [l, r](size_t i, int c) { return c ? r[i] : l[i]; });
+  return GatedLoudness(s.FrameCount(), 2, [l, r](size_t i, int c) { return c ? r[i] : l[i]; });
 }
 
 float PeakDb(const Signal& s) { return GainToDb(Peak(s)); }
@@ -463,11 +463,11 @@ AudioClipPtr MakeClip(std::string name, const Signal& mono) {
 }
 
 AudioClipPtr MakeClip(std::string name, const Stereo& stereo) {
-  std::vector<int16_t> pcm(stereo.size() * 2);
+  std::vector<int16_t> pcm(stereo.FrameCount() * 2);
   int16_t* out = pcm.data();
   const float* l = stereo.left.data();
   const float* r = stereo.right.data();
-  for (size_t i = 0, n = stereo.size(); i < n; ++i) {
+  for (size_t i = 0, n = stereo.FrameCount(); i < n; ++i) {
     out[2 * i] = ToPcm(l[i]);
     out[2 * i + 1] = ToPcm(r[i]);
   }

@@ -27,7 +27,7 @@ struct Stereo {
   Signal left, right;
   Stereo() = default;
   explicit Stereo(size_t n) : left(n, 0.0f), right(n, 0.0f) {}
-  size_t size() const { return left.size(); }
+  size_t FrameCount() const { return left.size(); }
 };
 
 size_t SamplesFor(double seconds);

@@ -84,8 +84,8 @@ Signal Bonk(float fromHz = 210.0f, float toHz = 100.0f) {
 }
 
 Signal Mono(const Stereo& s) {
-  Signal out(s.size());
-  for (size_t i = 0; i < s.size(); ++i) out[i] = 0.5f * (s.left[i] + s.right[i]);
+  Signal out(s.FrameCount());
+  for (size_t i = 0; i < s.FrameCount(); ++i) out[i] = 0.5f * (s.left[i] + s.right[i]);
   return out;
 }
 

@@ -451,7 +451,7 @@ TEST(SynthTest, LoopingSequencesWrapTailsToTheStart) {
   Sequencer seq(120, 4, true);  // 2 s
   seq.AddTrack([](float, double, float) { return Signal(SamplesFor(0.5), 0.5f); }, {Note{3.5, 0.5, 60}});
   Stereo out = seq.Render();
-  ASSERT_EQ(out.size(), SamplesFor(2.0));
+  ASSERT_EQ(out.FrameCount(), SamplesFor(2.0));
   // The note starts at 1.75 s and lasts 0.5 s: its last quarter second comes in at the start.
   EXPECT_GT(out.left[SamplesFor(0.1)], 0.1f);
   EXPECT_FLOAT_EQ(out.left[SamplesFor(0.3)], 0.0f);
