@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds Hayride twice and runs every test in each build:
+# Checks the include rule between the source folders, then builds Hayride twice and runs every
+# test in each build:
 #   build/       the normal configuration (RelWithDebInfo)
 #   build-asan/  Debug with AddressSanitizer and UndefinedBehaviourSanitizer
-# Both run even when the first fails; the exit status is non-zero if either failed to configure,
-# to build, or had a failing test. HAYRIDE_JOBS overrides the number of parallel jobs.
+# Both run even when the first fails; the exit status is non-zero if the include rule is broken,
+# or either build failed to configure, to build, or had a failing test. HAYRIDE_JOBS overrides
+# the number of parallel jobs.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,6 +37,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_err
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:report_error_type=1}"
 
 failures=()
+
+# The include rule (docs/architecture.md) is checked first: it takes a fraction of a second.
+say "=== include rule"
+if ! python3 "$ROOT/scripts/check_includes.py" --self-test || ! python3 "$ROOT/scripts/check_includes.py" "$ROOT"; then
+  failures+=("include rule broken")
+fi
 
 # run_config NAME BUILD_DIR CMAKE_ARGS...: configure, build and test one configuration; a failed
 # step is recorded in failures[] and ends this configuration only.

@@ -59,7 +59,7 @@ bool StopSignalled() { return g_stopSignal != 0; }
 // Asks the engine to quit once a stop signal came; true when it did.
 bool QuitOnStopSignal(hr::Engine& engine) {
   if (!StopSignalled()) return false;
-  if (!engine.QuitRequested()) engine.Quit();
+  if (!engine.IsQuitRequested()) engine.Quit();
   return true;
 }
 
@@ -88,7 +88,7 @@ class HeadlessLoop {
   void RunFor(double seconds) {
     const float frame = engine_.config().headlessFrameTime;
     double end = hr::Time::UnscaledTime() + seconds - 1e-9;
-    while (hr::Time::UnscaledTime() < end && !engine_.QuitRequested()) {
+    while (hr::Time::UnscaledTime() < end && !engine_.IsQuitRequested()) {
       if (QuitOnStopSignal(engine_)) break;
       // The clock after this frame, computed as Engine::Step computes it.
       float step = std::clamp(frame, 0.0f, hr::Time::MaximumDeltaTime());
@@ -158,7 +158,7 @@ class Window {
         }
       }
     }
-    if (QuitOnStopSignal(engine) || engine.QuitRequested()) return;
+    if (QuitOnStopSignal(engine) || engine.IsQuitRequested()) return;
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t start = SDL_GetPerformanceCounter();
@@ -185,11 +185,11 @@ class Window {
   // Runs frames until `seconds` of unscaled time have passed or the game quits.
   void RunFor(hr::Engine& engine, double seconds) {
     double end = hr::Time::UnscaledTime() + seconds - 1e-9;
-    while (hr::Time::UnscaledTime() < end && !engine.QuitRequested()) Frame(engine);
+    while (hr::Time::UnscaledTime() < end && !engine.IsQuitRequested()) Frame(engine);
   }
 
   void RunUntilQuit(hr::Engine& engine) {
-    while (!engine.QuitRequested()) Frame(engine);
+    while (!engine.IsQuitRequested()) Frame(engine);
   }
 
  private:

@@ -331,7 +331,7 @@ std::optional<Script> Script::Load(const std::filesystem::path& file, std::strin
 
 int Script::Run(ScriptContext& ctx, std::ostream& errors) const {
   for (const ScriptLine& line : lines_) {
-    if (ctx.quitRequested() || ctx.engine().QuitRequested() || (ctx.interrupted && ctx.interrupted())) break;
+    if (ctx.quitRequested() || ctx.engine().IsQuitRequested() || (ctx.interrupted && ctx.interrupted())) break;
     std::string where = source_ + ":" + std::to_string(line.line) + ": ";
     const ScriptCommand* cmd = ScriptCommands::Find(line.name);
     if (!cmd || !cmd->handler) {

@@ -209,7 +209,7 @@ std::shared_ptr<CheckInData> GameMain::GetCheckInData(bool refresh) {
 }
 
 hr::Camera* GameMain::GameCamera() {
-  if (!_GameCamera.Alive()) _GameCamera = hr::Camera::Main();
+  if (!_GameCamera.IsAlive()) _GameCamera = hr::Camera::Main();
   return _GameCamera.Get();
 }
 

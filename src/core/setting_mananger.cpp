@@ -128,7 +128,7 @@ hr::LoadResult<std::shared_ptr<const GameSetting>> SettingsLoader::ReadGameSetti
   auto setting = std::make_shared<GameSetting>();
   hr::JsonReader r(doc, displayName);
   r.Read(*setting);
-  if (!r.Ok()) return Failure<GameSetting>(r.FirstError());
+  if (!r.IsOk()) return Failure<GameSetting>(r.FirstError());
   if (const auto& bind = Binder()) {
     for (Prize& p : setting->checkInSetting.prizes) p.rewardOperator = bind(p, PrizeList::CheckIn);
     for (EventPrize& p : setting->eventPrizeSetting.prizes) p.rewardOperator = bind(p, PrizeList::Event);
@@ -149,7 +149,7 @@ hr::LoadResult<std::shared_ptr<const LevelSetting>> SettingsLoader::ReadLevelSet
   auto levels = std::make_shared<LevelSetting>();
   hr::JsonReader r(doc, displayName);
   r.Read(*levels);
-  if (!r.Ok()) return Failure<LevelSetting>(r.FirstError());
+  if (!r.IsOk()) return Failure<LevelSetting>(r.FirstError());
   if (std::string error = CheckLevels(*levels, game, displayName); !error.empty())
     return Failure<LevelSetting>(std::move(error));
   hr::LoadResult<std::shared_ptr<const LevelSetting>> out;

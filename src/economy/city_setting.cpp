@@ -40,7 +40,7 @@ hr::LoadResult<std::shared_ptr<const CitySetting>> CitySettingLoader::ReadCitySe
   auto setting = std::make_shared<CitySetting>();
   hr::JsonReader r(doc, displayName);
   r.Read(*setting);
-  if (!r.Ok()) {
+  if (!r.IsOk()) {
     out.error = r.FirstError();
     return out;
   }

@@ -32,7 +32,7 @@ hr::LoadResult<std::shared_ptr<const T>> ReadAsset(const hr::Json& doc, const st
   hr::JsonReader r(doc, displayName);
   r.Read(*setting);
   hr::LoadResult<std::shared_ptr<const T>> out;
-  if (!r.Ok()) {
+  if (!r.IsOk()) {
     out.error = r.FirstError();
     return out;
   }

@@ -75,7 +75,7 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> sample
 AudioClip::~AudioClip() { ReleaseChunk(); }
 
 Mix_Chunk* AudioClip::Chunk() const {
-  if (!AudioSystem::IsOpen() || chunkFailed_ || frames() == 0) return nullptr;
+  if (!AudioSystem::IsOpen() || chunkFailed_ || FrameCount() == 0) return nullptr;
   if (chunk_) return chunk_;
   // Going through a WAV image lets the mixer convert to whatever format the device accepted.
   std::vector<uint8_t> wav = EncodeWav(*this);
@@ -216,7 +216,7 @@ void AudioSystem::StopVoice(AudioVoice& voice) {
   voice = AudioVoice{};
 }
 
-bool AudioSystem::VoiceAlive(const AudioVoice& voice) { return Owns(voice); }
+bool AudioSystem::IsVoiceAlive(const AudioVoice& voice) { return Owns(voice); }
 
 // --- AudioSource -----------------------------------------------------------------------------
 
@@ -319,7 +319,7 @@ void AudioSource::StopOneShots() {
 }
 
 void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
-  if (!clip || clip->frames() == 0) return;
+  if (!clip || clip->FrameCount() == 0) return;
   if (!IsActiveAndEnabled()) {
     Log::Warning("Audio: PlayOneShot on the inactive source '" + (node() ? node()->name() : std::string("?")) + "'");
     return;

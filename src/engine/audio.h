@@ -39,9 +39,9 @@ class AudioClip {
   int sampleRate() const { return sampleRate_; }
   const std::vector<int16_t>& samples() const { return samples_; }
   // Samples per channel.
-  size_t frames() const { return channels_ > 0 ? samples_.size() / static_cast<size_t>(channels_) : 0; }
+  size_t FrameCount() const { return channels_ > 0 ? samples_.size() / static_cast<size_t>(channels_) : 0; }
   // Length in seconds.
-  double length() const { return sampleRate_ > 0 ? static_cast<double>(frames()) / sampleRate_ : 0.0; }
+  double length() const { return sampleRate_ > 0 ? static_cast<double>(FrameCount()) / sampleRate_ : 0.0; }
 
   // The mixer's copy of the clip, made on first use; null while the sound device is closed or
   // when the mixer refused the data.
@@ -76,7 +76,7 @@ struct AudioOptions {
 struct AudioVoice {
   int channel = -1;
   uint64_t ticket = 0;
-  bool valid() const { return channel >= 0; }
+  bool IsValid() const { return channel >= 0; }
 };
 
 // The sound device and the mixer. Every call is safe when the device is closed: the sound
@@ -106,7 +106,7 @@ class AudioSystem {
   // Halts the sound and frees the channel; the handle is cleared.
   static void StopVoice(AudioVoice& voice);
   // True while the voice still owns its channel.
-  static bool VoiceAlive(const AudioVoice& voice);
+  static bool IsVoiceAlive(const AudioVoice& voice);
 };
 
 // Plays clips on its node. The main clip (SetClip/Play) has play, pause, resume and stop with a
@@ -120,11 +120,11 @@ class AudioSource : public Component {
   // Changing the clip stops the main clip (one-shots keep sounding).
   void SetClip(AudioClipPtr clip);
 
-  bool loop() const { return loop_; }
+  bool IsLooping() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }
   // A muted source keeps playing silently: its position advances and unmuting is heard from
   // where it has got to.
-  bool mute() const { return mute_; }
+  bool IsMuted() const { return mute_; }
   void SetMute(bool mute);
   // 0..1; applies at once to everything the source is sounding.
   float volume() const { return volume_; }
@@ -143,15 +143,15 @@ class AudioSource : public Component {
   void Stop();
 
   // The main clip is playing (not paused, not stopped).
-  bool isPlaying() const { return state_ == State::Playing; }
-  bool isPaused() const { return state_ == State::Paused; }
+  bool IsPlaying() const { return state_ == State::Playing; }
+  bool IsPaused() const { return state_ == State::Paused; }
   // Seconds into the main clip; 0 when stopped.
   double time() const { return main_.position; }
 
   // Plays `clip` once on top of whatever the source plays, at volume × volumeScale.
   void PlayOneShot(AudioClipPtr clip, float volumeScale = 1.0f);
   // One-shots still sounding.
-  int oneShotCount() const { return static_cast<int>(oneShots_.size()); }
+  int OneShotCount() const { return static_cast<int>(oneShots_.size()); }
 
   // Mixer channel of the main clip, or -1 (silent, stopped).
   int mixerChannel() const { return main_.voice.channel; }

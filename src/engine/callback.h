@@ -107,7 +107,7 @@ class CallbackList {
   }
   void Clear() { items_.clear(); }
   size_t Count() const { return items_.size(); }
-  bool Empty() const { return items_.empty(); }
+  bool IsEmpty() const { return items_.empty(); }
 
   void Invoke(Args... args) const {
     if (items_.empty()) return;

@@ -17,7 +17,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return enabled_ && node_ && node_->activeInHierarchy();
+  return enabled_ && node_ && node_->IsActiveInHierarchy();
 }
 
 void Component::Destroy(Component* component) {

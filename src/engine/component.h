@@ -23,7 +23,7 @@ class Component : public Object {
   ~Component() override = default;
 
   Node* node() const { return node_; }
-  bool enabled() const { return enabled_; }
+  bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled, and its node is active in the hierarchy.
   bool IsActiveAndEnabled() const;

@@ -39,8 +39,8 @@ class Curve {
   void Clear() { keys_.clear(); }
 
   const std::vector<Keyframe>& keys() const { return keys_; }
-  size_t size() const { return keys_.size(); }
-  bool empty() const { return keys_.empty(); }
+  size_t KeyCount() const { return keys_.size(); }
+  bool IsEmpty() const { return keys_.empty(); }
   float StartTime() const { return keys_.empty() ? 0.0f : keys_.front().time; }
   float EndTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 

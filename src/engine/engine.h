@@ -56,7 +56,7 @@ class Engine {
   bool HasFocus() const { return focus_; }
   // Delivers OnApplicationQuit and asks the app loop to stop.
   void Quit();
-  bool QuitRequested() const { return quit_; }
+  bool IsQuitRequested() const { return quit_; }
 
   // Hooks of the platform pieces above the core (input, rendering).
   std::vector<std::function<void()>> frameBegin;

@@ -10,7 +10,7 @@
 //   r.Object("combo", [&](JsonReader& c) { c.Field("holdTime", rec.holdTime); });
 //   r.Array("levels", rec.levels, [&](JsonReader& e, LevelData& l) { e.Field("name", l.name); });
 //   r.RejectUnknown();                                       // members nobody asked for
-//   if (!r.Ok()) Log::Error(r.FirstError());
+//   if (!r.IsOk()) Log::Error(r.FirstError());
 //   // assets/settings/game.json: $.levels[3].duration: expected a number, got "abc"
 //
 // Value types: bool, integers (no fractions, range-checked), float/double (integers accepted),
@@ -89,7 +89,7 @@ class JsonReader {
   ~JsonReader();
 
   // --- results (shared by the reader and every reader made from it) ---------------------
-  bool Ok() const { return shared_->errors.empty(); }
+  bool IsOk() const { return shared_->errors.empty(); }
   const std::vector<JsonError>& Errors() const { return shared_->errors; }
   size_t ErrorCount() const { return shared_->errors.size(); }
   // The first error as one line, or "" when there is none.

@@ -21,7 +21,7 @@ class Log {
   // Lowest level that is written. Defaults to Info in debug builds, Warning otherwise.
   static void SetMinLevel(LogLevel level);
   static LogLevel MinLevel();
-  static bool Enabled(LogLevel level) { return level >= MinLevel(); }
+  static bool IsEnabled(LogLevel level) { return level >= MinLevel(); }
 
   // Tests capture log lines with a sink; the sink sees every line that passes the level
   // filter. Pass an empty function to go back to stderr only.

@@ -34,8 +34,8 @@ class Node : public Object {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   // --- activation -------------------------------------------------------------------------
-  bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const { return activeInHierarchy_; }
+  bool IsActiveSelf() const { return activeSelf_; }
+  bool IsActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   // Survives a scene reset (ResetScene keeps these roots).

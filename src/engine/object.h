@@ -63,7 +63,7 @@ class Ref {
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   // True when the handle points at a live object that has not been marked for destruction.
-  bool Alive() const {
+  bool IsAlive() const {
     T* p = Get();
     return p && !static_cast<const Object*>(p)->IsMarkedForDestroy();
   }

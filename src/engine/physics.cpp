@@ -640,7 +640,7 @@ bool PhysicsImpl::DeliverSide(size_t index, Collider2D* self, Collider2D* other,
       break;
     }
     Component* comp = receivers_[k];
-    if (comp->IsMarkedForDestroy() || !comp->enabled() || !comp->node()->activeInHierarchy()) continue;
+    if (comp->IsMarkedForDestroy() || !comp->IsEnabled() || !comp->node()->IsActiveInHierarchy()) continue;
     switch (event) {
       case kEnter: comp->OnTriggerEnter2D(*other); break;
       case kStay: comp->OnTriggerStay2D(*other); break;

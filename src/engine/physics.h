@@ -124,7 +124,7 @@ class Rigidbody2D : public Component {
   void SetLinearDamping(float damping);
   float angularDamping() const { return angularDamping_; }
   void SetAngularDamping(float damping);
-  bool fixedRotation() const { return fixedRotation_; }
+  bool HasFixedRotation() const { return fixedRotation_; }
   void SetFixedRotation(bool fixed);
 
   Vec2 velocity() const;  // m/s
@@ -157,7 +157,7 @@ class Rigidbody2D : public Component {
   void Sleep();
 
   // When false the body takes no part in the simulation and its colliders are switched off.
-  bool simulated() const { return simulated_; }
+  bool IsSimulated() const { return simulated_; }
   void SetSimulated(bool simulated);
 
   // The Box2D body (null before Awake and after OnDestroy).
@@ -206,7 +206,7 @@ class Collider2D : public Component {
 
   // Triggers (the default) report contacts and pass through everything. Solid colliders are
   // plain Box2D shapes that collide and report nothing, except against a trigger.
-  bool isTrigger() const { return trigger_; }
+  bool IsTrigger() const { return trigger_; }
   void SetTrigger(bool trigger);
   Vec2 offset() const { return offset_; }
   void SetOffset(Vec2 offset);

@@ -112,7 +112,7 @@ class PhysicsImpl : public b2ContactListener {
   void RemoveShapes(Collider2D* c);
   // Switches a rigidbody off: its colliders' shapes go, the body is disabled.
   void DisableBody(Rigidbody2D* rb);
-  bool Delivering() const { return delivering_; }
+  bool IsDelivering() const { return delivering_; }
   // A component was switched off: colliders are checked in full again before their next report.
   void SwitchedOff() { ++switchEpoch_; }
   // A non-dynamic body moved or got new shapes: wake sleepers around it and look for pairs

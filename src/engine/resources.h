@@ -27,8 +27,8 @@ template <class T>
 struct LoadResult {
   T value{};
   std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-  explicit operator bool() const { return ok(); }
+  bool IsOk() const { return error.empty(); }
+  explicit operator bool() const { return IsOk(); }
 };
 
 class Resources {

@@ -18,7 +18,7 @@ class RoutineHandle {
     if (auto s = state_.lock()) s->cancelled = true;
   }
   // True when the routine finished or was cancelled (or never existed).
-  bool Done() const {
+  bool IsDone() const {
     auto s = state_.lock();
     return !s || s->cancelled || s->finished;
   }

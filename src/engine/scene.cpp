@@ -68,12 +68,12 @@ void Scene::MoveRoot(const Node* node, size_t index) {
 // --- lifecycle -----------------------------------------------------------------------------
 
 void Scene::Deliver(Component* c) {
-  if (!c->node_ || !c->node_->activeInHierarchy() || c->IsMarkedForDestroy()) return;
+  if (!c->node_ || !c->node_->IsActiveInHierarchy() || c->IsMarkedForDestroy()) return;
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();
   }
-  if (c->enabled_ && !c->enabledCalled_ && c->node_->activeInHierarchy() && !c->IsMarkedForDestroy()) {
+  if (c->enabled_ && !c->enabledCalled_ && c->node_->IsActiveInHierarchy() && !c->IsMarkedForDestroy()) {
     c->enabledCalled_ = true;
     c->OnEnable();
   }
@@ -138,7 +138,7 @@ void Scene::CollectComponents(std::vector<Component*>& out, bool activeOnly) con
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
-    if (activeOnly && !n->activeInHierarchy()) continue;
+    if (activeOnly && !n->IsActiveInHierarchy()) continue;
     for (auto& c : n->components_) out.push_back(c.get());
     for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
   }

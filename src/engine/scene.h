@@ -56,7 +56,7 @@ class Scene {
   // delivers them for the nodes created meanwhile, in tree order.
   void SuspendLifecycle() { ++suspend_; }
   void ResumeLifecycle(Node* createdRoot);
-  bool LifecycleSuspended() const { return suspend_ > 0; }
+  bool IsLifecycleSuspended() const { return suspend_ > 0; }
 
   // Every component in tree order (roots in order, depth first), snapshot as raw pointers. The
   // pointers stay valid until the end of the frame because destruction is deferred.

@@ -249,12 +249,12 @@ void MixInto(Stereo& dst, const Signal& src, size_t at, float gain, float pan, b
   const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0) * kPi / 4.0;
   const float gl = gain * static_cast<float>(std::cos(angle)) * 1.41421356f;
   const float gr = gain * static_cast<float>(std::sin(angle)) * 1.41421356f;
-  const size_t n = dst.size();
+  const size_t n = dst.FrameCount();
   if (!wrap && n < at + src.size()) {
     dst.left.resize(at + src.size(), 0.0f);
     dst.right.resize(at + src.size(), 0.0f);
   }
-  const size_t size = dst.size();
+  const size_t size = dst.FrameCount();
   if (size == 0) return;
   float* left = dst.left.data();
   float* right = dst.right.data();
@@ -281,6 +281,14 @@ void SoftLimit(Signal& s, float ceiling) {
     const float y = knee + room * std::tanh((a - knee) / room);
     x = std::copysign(y, x);
   }
+}
+
+void RemoveDc(Signal& s) {
+  if (s.empty()) return;
+  double sum = 0;
+  for (float x : s) sum += x;
+  const float mean = static_cast<float>(sum / static_cast<double>(s.size()));
+  for (float& x : s) x -= mean;
 }
 
 void FadeEdges(Signal& s, double fadeInSeconds, double fadeOutSeconds) {
@@ -343,7 +351,7 @@ float LoudnessDb(const Signal& s) {
 float LoudnessDb(const Stereo& s) {
   const float* l = s.left.data();
   const float* r = s.right.data();
-  return GatedLoudness(s.size(), 2, [l, r](size_t i, int c) { return c ? r[i] : l[i]; });
+  return GatedLoudness(s.FrameCount(), 2, [l, r](size_t i, int c) { return c ? r[i] : l[i]; });
 }
 
 float PeakDb(const Signal& s) { return GainToDb(Peak(s)); }
@@ -455,11 +463,11 @@ AudioClipPtr MakeClip(std::string name, const Signal& mono) {
 }
 
 AudioClipPtr MakeClip(std::string name, const Stereo& stereo) {
-  std::vector<int16_t> pcm(stereo.size() * 2);
+  std::vector<int16_t> pcm(stereo.FrameCount() * 2);
   int16_t* out = pcm.data();
   const float* l = stereo.left.data();
   const float* r = stereo.right.data();
-  for (size_t i = 0, n = stereo.size(); i < n; ++i) {
+  for (size_t i = 0, n = stereo.FrameCount(); i < n; ++i) {
     out[2 * i] = ToPcm(l[i]);
     out[2 * i + 1] = ToPcm(r[i]);
   }
@@ -469,7 +477,7 @@ AudioClipPtr MakeClip(std::string name, const Stereo& stereo) {
 float LoudnessDb(const AudioClip& clip) {
   const int16_t* pcm = clip.samples().data();
   const size_t ch = static_cast<size_t>(clip.channels());
-  return GatedLoudness(clip.frames(), clip.channels(),
+  return GatedLoudness(clip.FrameCount(), clip.channels(),
                        [pcm, ch](size_t i, int c) { return pcm[i * ch + static_cast<size_t>(c)] / 32768.0; });
 }
 
@@ -477,6 +485,24 @@ float PeakDb(const AudioClip& clip) {
   int peak = 0;
   for (int16_t v : clip.samples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
   return GainToDb(static_cast<float>(peak) / 32768.0f);
+}
+
+ClipStats MeasureClip(const AudioClip& clip) {
+  ClipStats stats;
+  const std::vector<int16_t>& pcm = clip.samples();
+  if (pcm.empty()) return stats;
+  double sum = 0, squares = 0;
+  int peak = 0;
+  for (int16_t v : pcm) {
+    sum += v;
+    squares += static_cast<double>(v) * v;
+    peak = std::max(peak, std::abs(static_cast<int>(v)));
+  }
+  const double n = static_cast<double>(pcm.size());
+  stats.peak = static_cast<float>(peak / 32768.0);
+  stats.rms = static_cast<float>(std::sqrt(squares / n) / 32768.0);
+  stats.mean = static_cast<float>(sum / n / 32768.0);
+  return stats;
 }
 
 bool WriteWav(const AudioClip& clip, const std::string& path) {

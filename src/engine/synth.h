@@ -27,7 +27,7 @@ struct Stereo {
   Signal left, right;
   Stereo() = default;
   explicit Stereo(size_t n) : left(n, 0.0f), right(n, 0.0f) {}
-  size_t size() const { return left.size(); }
+  size_t FrameCount() const { return left.size(); }
 };
 
 size_t SamplesFor(double seconds);
@@ -165,6 +165,9 @@ void MixInto(Stereo& dst, const Signal& src, size_t at, float gain, float pan, b
 void Scale(Signal& s, float gain);
 // Smooth limiter: unchanged below half the ceiling, never reaches the ceiling.
 void SoftLimit(Signal& s, float ceiling);
+// Removes the DC offset: subtracts the signal's mean. A constant shift keeps a loop's join
+// seamless; a one-shot gets its edge fades afterwards so it still starts and stops on silence.
+void RemoveDc(Signal& s);
 // Short linear fades at both ends so a clip starts and stops on silence.
 void FadeEdges(Signal& s, double fadeInSeconds, double fadeOutSeconds);
 
@@ -229,6 +232,15 @@ float LoudnessDb(const AudioClip& clip);
 float PeakDb(const AudioClip& clip);
 // Writes the clip as a 16-bit WAV file; false when the file cannot be written.
 bool WriteWav(const AudioClip& clip, const std::string& path);
+
+// Level figures of a finished clip over all its samples, in -1..1 units: the mean shows a DC
+// offset, which wastes headroom and thumps when the sound starts or stops.
+struct ClipStats {
+  float peak = 0;
+  float rms = 0;
+  float mean = 0;
+};
+ClipStats MeasureClip(const AudioClip& clip);
 
 // Loudness targets of the game's clips.
 inline constexpr float kEffectLoudnessDb = -16.0f;

@@ -84,14 +84,24 @@ Signal Bonk(float fromHz = 210.0f, float toHz = 100.0f) {
 }
 
 Signal Mono(const Stereo& s) {
-  Signal out(s.size());
-  for (size_t i = 0; i < s.size(); ++i) out[i] = 0.5f * (s.left[i] + s.right[i]);
+  Signal out(s.FrameCount());
+  for (size_t i = 0; i < s.FrameCount(); ++i) out[i] = 0.5f * (s.left[i] + s.right[i]);
   return out;
 }
 
+// The finishing steps every clip goes through: no DC, then the edges and the level.
 AudioClipPtr FinishEffect(const std::string& name, Signal s) {
+  RemoveDc(s);
   FadeEdges(s, 0.001, 0.008);
   Normalise(s, kEffectLoudnessDb);
+  return MakeClip(name, s);
+}
+
+// Music loops keep their join: the DC goes as a constant per channel, and there are no fades.
+AudioClipPtr FinishMusic(const std::string& name, Stereo s) {
+  RemoveDc(s.left);
+  RemoveDc(s.right);
+  Normalise(s, kMusicLoudnessDb);
   return MakeClip(name, s);
 }
 
@@ -312,9 +322,7 @@ Stereo MenuMusic() {
                0.1f);
   seq.AddTrack(Shaker, Drums(bars, 0.5, [](int, double beat) { return std::fmod(beat, 1.0) > 0 ? 1.0f : 0.55f; }), 0.1f,
                0.3f);
-  Stereo out = seq.Render();
-  Normalise(out, kMusicLoudnessDb);
-  return out;
+  return seq.Render();
 }
 
 // Driving theme for the levels: 16 bars in G major at 128 BPM (30 s), eighth-note bass,
@@ -384,9 +392,7 @@ Stereo LevelMusic() {
                      }),
                0.12f, 0.35f);
   seq.AddTrack(Crash, {Note{32, 0.1, 60}}, 0.08f, -0.2f);
-  Stereo out = seq.Render();
-  Normalise(out, kMusicLoudnessDb);
-  return out;
+  return seq.Render();
 }
 
 // Bonus time: 2 bars at 140 BPM, bright bell arpeggios over a pulsing bass.
@@ -410,9 +416,7 @@ Stereo BonusLoop() {
   seq.AddTrack(Kick, Drums(2, 1.0, [](int, double) { return 1.0f; }), 0.45f);
   seq.AddTrack(Hat, Drums(2, 0.25, [](int, double beat) { return std::fmod(beat, 0.5) > 0 ? 1.0f : 0.5f; }), 0.1f,
                0.3f);
-  Stereo out = seq.Render();
-  Normalise(out, kMusicLoudnessDb);
-  return out;
+  return seq.Render();
 }
 
 // Slow motion: a low, breathing drone. Every part repeats exactly every 6 s; the filters run in
@@ -454,7 +458,6 @@ Stereo SlowLoop() {
       out.right[i] = r;
     }
   }
-  Normalise(out, kMusicLoudnessDb);
   return out;
 }
 
@@ -920,10 +923,10 @@ ClipLibrary BuildGameClips() {
   };
   // Longest first, so the workers finish together.
   const std::vector<std::pair<std::string, Make>> jobs = {
-      {"level_music", [] { return MakeClip("level_music", LevelMusic()); }},
-      {"menu_music", [] { return MakeClip("menu_music", MenuMusic()); }},
-      {"slow_loop", [] { return MakeClip("slow_loop", SlowLoop()); }},
-      {"bonus_loop", [] { return MakeClip("bonus_loop", BonusLoop()); }},
+      {"level_music", [] { return FinishMusic("level_music", LevelMusic()); }},
+      {"menu_music", [] { return FinishMusic("menu_music", MenuMusic()); }},
+      {"slow_loop", [] { return FinishMusic("slow_loop", SlowLoop()); }},
+      {"bonus_loop", [] { return FinishMusic("bonus_loop", BonusLoop()); }},
       effect("success", SuccessSound),
       effect("unlock", UnlockSound),
       effect("bonus", BonusSound),

@@ -25,6 +25,6 @@ void Time::SetMaximumDeltaTime(float cap) { g_state.maximumDeltaTime = std::max(
 int Time::TargetFrameRate() { return g_state.targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { g_state.targetFrameRate = fps; }
 uint64_t Time::FrameCount() { return g_state.frameCount; }
-bool Time::InFixedTimeStep() { return g_state.inFixedStep; }
+bool Time::IsInFixedTimeStep() { return g_state.inFixedStep; }
 
 }  // namespace hr

@@ -22,7 +22,7 @@ class Time {
   static int TargetFrameRate();
   static void SetTargetFrameRate(int fps);
   static uint64_t FrameCount();
-  static bool InFixedTimeStep();
+  static bool IsInFixedTimeStep();
 
   // Frame loop side.
   struct State {

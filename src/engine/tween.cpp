@@ -68,7 +68,7 @@ TweenPtr Tween::From(bool relative) {
     Log::Warning("tween: From must be set before the tween starts");
     return Self();
   }
-  if (TargetGone()) {
+  if (IsTargetGone()) {
     MarkKilled(false);
     return Self();
   }
@@ -134,7 +134,7 @@ bool Tween::Fire(const Callback& fn) {
   return true;
 }
 
-bool Tween::Controllable(const char* what) const {
+bool Tween::IsControllable(const char* what) const {
   if (!active_) return false;
   if (nested_) {
     Log::Warning(std::string("tween: ") + what + " ignored on a tween inside a sequence");
@@ -144,13 +144,13 @@ bool Tween::Controllable(const char* what) const {
 }
 
 void Tween::Play() {
-  if (!Controllable("Play") || playing_ || complete_) return;
+  if (!IsControllable("Play") || playing_ || complete_) return;
   playing_ = true;
   if (playedOnce_) Fire(onPlay_);
 }
 
 void Tween::Pause() {
-  if (!Controllable("Pause") || !playing_) return;
+  if (!IsControllable("Pause") || !playing_) return;
   playing_ = false;
   Fire(onPause_);
 }
@@ -163,8 +163,8 @@ void Tween::TogglePause() {
 }
 
 void Tween::Restart(bool includeDelay) {
-  if (!Controllable("Restart")) return;
-  if (TargetGone()) {
+  if (!IsControllable("Restart")) return;
+  if (IsTargetGone()) {
     MarkKilled(false);
     return;
   }
@@ -180,7 +180,7 @@ void Tween::Restart(bool includeDelay) {
 }
 
 void Tween::Rewind(bool includeDelay) {
-  if (!Controllable("Rewind")) return;
+  if (!IsControllable("Rewind")) return;
   bool wasPlaying = playing_ && !complete_;
   Restart(includeDelay);
   if (!active_) return;
@@ -189,14 +189,14 @@ void Tween::Rewind(bool includeDelay) {
 }
 
 void Tween::Complete() {
-  if (!Controllable("Complete") || loops_ < 0) return;
+  if (!IsControllable("Complete") || loops_ < 0) return;
   if (!CompleteNow()) return;
   if (active_ && complete_ && autoKill_) Kill();
 }
 
 bool Tween::CompleteNow() {
   if (complete_) return true;
-  if (TargetGone()) {
+  if (IsTargetGone()) {
     MarkKilled(false);
     return false;
   }
@@ -205,11 +205,11 @@ bool Tween::CompleteNow() {
   delayElapsed_ = delay_;
   if (!Begin(false) || !Walk(TotalBody(), false)) return false;
   Fire(onComplete_);
-  return Alive(ver);
+  return IsAlive(ver);
 }
 
 void Tween::Kill(bool complete) {
-  if (!Controllable("Kill")) return;
+  if (!IsControllable("Kill")) return;
   if (complete && loops_ >= 0 && !complete_ && !CompleteNow()) return;
   if (!active_) return;
   MarkKilled(true);
@@ -223,8 +223,8 @@ void Tween::MarkKilled(bool callbacks) {
 }
 
 void Tween::Goto(float seconds, bool andPlay) {
-  if (!Controllable("Goto")) return;
-  if (TargetGone()) {
+  if (!IsControllable("Goto")) return;
+  if (IsTargetGone()) {
     MarkKilled(false);
     return;
   }
@@ -236,7 +236,7 @@ void Tween::Goto(float seconds, bool andPlay) {
   playing_ = andPlay;
   if (complete_ && !wasComplete) {
     Fire(onComplete_);
-    if (Alive(ver) && complete_ && autoKill_) Kill();
+    if (IsAlive(ver) && complete_ && autoKill_) Kill();
   }
 }
 
@@ -301,14 +301,14 @@ bool Tween::Begin(bool fire) {
     captured_ = true;
     inclusiveStart_ = true;
     Capture();
-    if (!Alive(ver)) return false;
+    if (!IsAlive(ver)) return false;
   }
   if (fire && !playedOnce_) {
     playedOnce_ = true;
     Fire(onStart_);
-    if (!Alive(ver)) return false;
+    if (!IsAlive(ver)) return false;
     Fire(onPlay_);
-    if (!Alive(ver)) return false;
+    if (!IsAlive(ver)) return false;
   }
   return true;
 }
@@ -324,33 +324,33 @@ bool Tween::Walk(double target, bool fire) {
     while (loop_ < toLoop) {
       double from = local_;
       local_ = duration_;
-      if (!ApplySpan(loop_, from, duration_, fire) || !Alive(ver)) return false;
+      if (!ApplySpan(loop_, from, duration_, fire) || !IsAlive(ver)) return false;
       ++loop_;
       local_ = 0;
-      if (fire && Fire(onStepComplete_) && !Alive(ver)) return false;
-      if (!BeginLoop(loop_, true) || !Alive(ver)) return false;
+      if (fire && Fire(onStepComplete_) && !IsAlive(ver)) return false;
+      if (!BeginLoop(loop_, true) || !IsAlive(ver)) return false;
     }
   } else {
     complete_ = false;
     while (loop_ > toLoop) {
       double from = local_;
       local_ = 0;
-      if (!ApplySpan(loop_, from, 0, fire) || !Alive(ver)) return false;
+      if (!ApplySpan(loop_, from, 0, fire) || !IsAlive(ver)) return false;
       --loop_;
       local_ = duration_;
-      if (!BeginLoop(loop_, false) || !Alive(ver)) return false;
+      if (!BeginLoop(loop_, false) || !IsAlive(ver)) return false;
     }
   }
   double from = local_;
   local_ = toLocal;
-  if (!ApplySpan(loop_, from, toLocal, fire) || !Alive(ver)) return false;
-  if (fire && Fire(onUpdate_) && !Alive(ver)) return false;
+  if (!ApplySpan(loop_, from, toLocal, fire) || !IsAlive(ver)) return false;
+  if (fire && Fire(onUpdate_) && !IsAlive(ver)) return false;
   if (forward && !complete_ && loops_ > 0 && loop_ == loops_ - 1 && local_ >= duration_ - kEps) {
     complete_ = true;
     local_ = duration_;
     if (fire) {
-      if (Fire(onStepComplete_) && !Alive(ver)) return false;
-      if (Fire(onComplete_) && !Alive(ver)) return false;
+      if (Fire(onStepComplete_) && !IsAlive(ver)) return false;
+      if (Fire(onComplete_) && !IsAlive(ver)) return false;
     }
   }
   return true;
@@ -358,7 +358,7 @@ bool Tween::Walk(double target, bool fire) {
 
 void Tween::Tick(float dt) {
   if (!active_ || !playing_ || complete_) return;
-  if (TargetGone()) {
+  if (IsTargetGone()) {
     MarkKilled(false);
     return;
   }
@@ -371,7 +371,7 @@ void Tween::Tick(float dt) {
     delayElapsed_ = delay_;
   }
   if (!Begin(true) || !Walk(BodyElapsed() + step, true)) return;
-  if (Alive(ver) && complete_ && autoKill_) Kill();
+  if (IsAlive(ver) && complete_ && autoKill_) Kill();
 }
 
 bool Tween::DriveNested(double local, bool fire) {
@@ -545,10 +545,10 @@ bool Sequence::DriveRange(double a, double b, bool fire) {
       if (it.tween) {
         if (it.time <= b && it.time + it.span >= a) {
           double local = std::clamp(b - it.time, 0.0, it.span);
-          if (!it.tween->DriveNested(local, fire) || !Alive(ver)) return false;
+          if (!it.tween->DriveNested(local, fire) || !IsAlive(ver)) return false;
         }
       } else if (fire && it.time <= b && (it.time > a || (inclusive && it.time >= a))) {
-        if (Fire(it.callback) && !Alive(ver)) return false;
+        if (Fire(it.callback) && !IsAlive(ver)) return false;
       }
     }
   } else {
@@ -557,10 +557,10 @@ bool Sequence::DriveRange(double a, double b, bool fire) {
       if (it.tween) {
         if (it.time <= a && it.time + it.span >= b) {
           double local = std::clamp(b - it.time, 0.0, it.span);
-          if (!it.tween->DriveNested(local, fire) || !Alive(ver)) return false;
+          if (!it.tween->DriveNested(local, fire) || !IsAlive(ver)) return false;
         }
       } else if (fire && it.time >= b && (it.time < a || (inclusive && it.time <= a))) {
-        if (Fire(it.callback) && !Alive(ver)) return false;
+        if (Fire(it.callback) && !IsAlive(ver)) return false;
       }
     }
   }
@@ -587,7 +587,7 @@ bool Sequence::BeginLoop(int /*loop*/, bool forward) {
     if (!DriveRange(0, duration_, false)) return false;
   }
   inclusiveStart_ = true;
-  return Alive(ver);
+  return IsAlive(ver);
 }
 
 void Sequence::RewindBody() {
@@ -664,14 +664,14 @@ std::vector<TweenPtr> TweenManager::Collect(Pred pred) const {
   std::vector<TweenPtr> out;
   for (const auto* list : {&tweens_, &added_})
     for (const auto& t : *list)
-      if (t->active_ && !t->nested_ && !t->TargetGone() && pred(*t)) out.push_back(t);
+      if (t->active_ && !t->nested_ && !t->IsTargetGone() && pred(*t)) out.push_back(t);
   return out;
 }
 
 int TweenManager::KillAll(bool complete) {
   for (const auto* list : {&tweens_, &added_})
     for (const auto& t : *list)
-      if (t->TargetGone()) t->MarkKilled(false);
+      if (t->IsTargetGone()) t->MarkKilled(false);
   auto all = Collect([](const Tween&) { return true; });
   for (auto& t : all) t->Kill(complete);
   if (!updating_) Prune();

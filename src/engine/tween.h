@@ -129,16 +129,16 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float Duration(bool includeLoops = true) const;
   float ElapsedPercentage(bool includeLoops = true) const;
   int CompletedLoops() const;
-  int Loops() const { return loops_; }
+  int loops() const { return loops_; }
   LoopType loopType() const { return loopType_; }
-  float Delay() const { return delay_; }
+  float delay() const { return delay_; }
   Ease ease() const { return ease_; }
-  float TimeScale() const { return timeScale_; }
+  float timeScale() const { return timeScale_; }
   bool IgnoresTimeScale() const { return ignoreTimeScale_; }
   bool AutoKills() const { return autoKill_; }
-  const void* Target() const { return target_; }
+  const void* target() const { return target_; }
   bool HasIntId() const { return hasIntId_; }
-  int IntId() const { return intId_; }
+  int intId() const { return intId_; }
   const std::string& StringId() const { return stringId_; }
 
  protected:
@@ -166,8 +166,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float EasedAt(int loop, double local) const;
   double BodyElapsed() const { return loop_ * duration_ + local_; }
   double TotalBody() const;
-  bool TargetGone() const { return targetLife_ && !targetLife_->object; }
-  bool Alive(uint64_t version) const { return active_ && version_ == version; }
+  bool IsTargetGone() const { return targetLife_ && !targetLife_->object; }
+  bool IsAlive(uint64_t version) const { return active_ && version_ == version; }
   static bool Fire(const Callback& fn);  // runs a copy; the callback may replace itself
   TweenPtr Self() { return shared_from_this(); }
 
@@ -228,7 +228,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool CompleteNow();
   void Split(double body, int& loop, double& local) const;
   double Span() const;
-  bool Controllable(const char* what) const;
+  bool IsControllable(const char* what) const;
 };
 
 // A timeline of tweens, intervals and callbacks. The tweens added to it are driven by the

@@ -31,7 +31,7 @@ class ValueTween final : public Tween {
 
  private:
   void Capture() override {
-    if (from_ || TargetGone()) return;
+    if (from_ || IsTargetGone()) return;
     if (!fixedStart_) start_ = getter_();
     end_ = relative_ ? start_ + endGiven_ : endGiven_;
   }
@@ -56,7 +56,7 @@ class ValueTween final : public Tween {
   }
 
   void DoFrom(bool relative) override {
-    if (TargetGone()) return;
+    if (IsTargetGone()) return;
     T current = getter_();
     start_ = (relative || relative_) ? current + endGiven_ : endGiven_;
     end_ = current;
@@ -75,7 +75,7 @@ class ValueTween final : public Tween {
   }
 
   void Set(const T& v) {
-    if (!TargetGone() && setter_) setter_(v);
+    if (!IsTargetGone() && setter_) setter_(v);
   }
 
   Getter getter_;

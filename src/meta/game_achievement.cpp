@@ -47,7 +47,7 @@ hr::LoadResult<std::shared_ptr<const AchievementSetting>> ReadAchievementSetting
   }
   auto& list = setting->starAchievements;
   for (size_t i = 0; i < list.size(); ++i) list[i].id = static_cast<int32_t>(i);
-  if (r.Ok() && cities) {
+  if (r.IsOk() && cities) {
     const int count = static_cast<int>(cities->citys.size());
     for (const StarAchievement& a : list) {
       if (a.Condition.cityId < count) continue;
@@ -57,7 +57,7 @@ hr::LoadResult<std::shared_ptr<const AchievementSetting>> ReadAchievementSetting
     }
   }
   hr::LoadResult<std::shared_ptr<const AchievementSetting>> out;
-  if (!r.Ok()) {
+  if (!r.IsOk()) {
     out.error = r.FirstError();
     return out;
   }

@@ -28,7 +28,7 @@ void GameEventManager::SetEnable(bool enable) {
 }
 
 bool GameEventManager::Usable(const hr::Ref<TimerObj>& timer) {
-  return timer.Alive() && timer->status() != TimerStatus::destroy;
+  return timer.IsAlive() && timer->status() != TimerStatus::destroy;
 }
 
 void GameEventManager::Next() {

@@ -91,10 +91,10 @@ hr::LoadResult<std::shared_ptr<const IllustrationSetting>> ReadIllustrationSetti
     r.Allow("cityChickens");
     r.RejectUnknown();
   }
-  if (r.Ok())
+  if (r.IsOk())
     if (std::string e = setting->Generate(); !e.empty()) r.Error(e);
   hr::LoadResult<std::shared_ptr<const IllustrationSetting>> out;
-  if (!r.Ok()) {
+  if (!r.IsOk()) {
     out.error = r.FirstError();
     return out;
   }

@@ -98,7 +98,7 @@ std::string LocalizationAsset::Read(const hr::Json& doc, const std::string& disp
       /*required=*/false);
 
   r.RejectUnknown();
-  if (!r.Ok()) return r.FirstError();
+  if (!r.IsOk()) return r.FirstError();
   asset.LocalizationFonts.push_back(std::move(font));
   asset.LocalizationKeyTexts.push_back(std::move(texts));
   asset.LocalizationKeySprites.push_back(std::move(sprites));

@@ -78,17 +78,17 @@ class AudioSourceTest : public AudioTest, public ::testing::WithParamInterface<b
 
 TEST_P(AudioSourceTest, PlayPauseResumeStopFollowTheClock) {
   AudioSource* s = MakeSource(TestClip(3.0));
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->IsPlaying());
   s->Play();
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_EQ(s->mixerChannel() >= 0, mixer);
   engine.StepFrames(30);
   EXPECT_NEAR(s->time(), 30 * kFrame, kTol);
 
   s->Pause();
   engine.StepFrames(30);
-  EXPECT_FALSE(s->isPlaying());
-  EXPECT_TRUE(s->isPaused());
+  EXPECT_FALSE(s->IsPlaying());
+  EXPECT_TRUE(s->IsPaused());
   EXPECT_NEAR(s->time(), 30 * kFrame, kTol);
   if (mixer) {
     EXPECT_EQ(Mix_Paused(s->mixerChannel()), 1);
@@ -96,7 +96,7 @@ TEST_P(AudioSourceTest, PlayPauseResumeStopFollowTheClock) {
 
   s->Resume();
   engine.StepFrames(30);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_NEAR(s->time(), 60 * kFrame, kTol);
   if (mixer) {
     EXPECT_EQ(Mix_Paused(s->mixerChannel()), 0);
@@ -109,8 +109,8 @@ TEST_P(AudioSourceTest, PlayPauseResumeStopFollowTheClock) {
 
   s->Stop();
   engine.StepFrames(6);
-  EXPECT_FALSE(s->isPlaying());
-  EXPECT_FALSE(s->isPaused());
+  EXPECT_FALSE(s->IsPlaying());
+  EXPECT_FALSE(s->IsPaused());
   EXPECT_DOUBLE_EQ(s->time(), 0.0);
   EXPECT_EQ(AudioSystem::VoicesInUse(), 0);
 }
@@ -119,7 +119,7 @@ TEST_P(AudioSourceTest, PlayFromInsideAFrameCountsFromTheNextFrame) {
   struct Starter : Component {
     AudioSource* source = nullptr;
     void Update() override {
-      if (!source->isPlaying()) source->Play();
+      if (!source->IsPlaying()) source->Play();
     }
   };
   AudioSource* s = MakeSource(TestClip(3.0));
@@ -137,13 +137,13 @@ TEST_P(AudioSourceTest, ANonLoopingClipEndsAndALoopingOneWraps) {
   once->Play();
   looped->Play();
   engine.RunFor(0.45);
-  EXPECT_TRUE(once->isPlaying());
+  EXPECT_TRUE(once->IsPlaying());
   engine.RunFor(0.1);
-  EXPECT_FALSE(once->isPlaying());
+  EXPECT_FALSE(once->IsPlaying());
   EXPECT_DOUBLE_EQ(once->time(), 0.0);
-  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_TRUE(looped->IsPlaying());
   engine.RunFor(0.7);  // 1.25 s in all
-  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_TRUE(looped->IsPlaying());
   EXPECT_NEAR(looped->time(), 0.25, 1e-3);
   EXPECT_EQ(AudioSystem::VoicesInUse(), mixer ? 1 : 0);
 }
@@ -153,7 +153,7 @@ TEST_P(AudioSourceTest, LoopSwitchedOnWhilePlayingKeepsGoing) {
   s->Play();
   s->SetLoop(true);
   engine.RunFor(0.75);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_NEAR(s->time(), 0.25, 1e-3);
   if (mixer) {
     EXPECT_EQ(Mix_Playing(s->mixerChannel()), 1);
@@ -182,7 +182,7 @@ TEST_P(AudioSourceTest, SilencedSourcesKeepPlaying) {
       EXPECT_EQ(Mix_Volume(channel, -1), 0);
     }
     engine.StepFrames(30);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     EXPECT_NEAR(s->time(), 60 * kFrame, kTol);
     c.restore(*s);
     EXPECT_EQ(s->mixerChannel(), channel);
@@ -203,20 +203,20 @@ TEST_P(AudioSourceTest, OneShotsOverlapEndOnTheirOwnAndStopCutsThem) {
   s->PlayOneShot(shot);
   engine.StepFrames(10);
   s->PlayOneShot(shot);
-  EXPECT_EQ(s->oneShotCount(), 2);
-  EXPECT_FALSE(s->isPlaying());  // one-shots are not the source's clip
+  EXPECT_EQ(s->OneShotCount(), 2);
+  EXPECT_FALSE(s->IsPlaying());  // one-shots are not the source's clip
   EXPECT_EQ(AudioSystem::VoicesInUse(), mixer ? 2 : 0);
 
   engine.RunFor(0.9);  // the first has run 1.07 s, the second 0.9 s
-  EXPECT_EQ(s->oneShotCount(), 1);
+  EXPECT_EQ(s->OneShotCount(), 1);
   EXPECT_EQ(AudioSystem::VoicesInUse(), mixer ? 1 : 0);
 
   s->Play();
   s->PlayOneShot(shot);
-  EXPECT_EQ(s->oneShotCount(), 2);
+  EXPECT_EQ(s->OneShotCount(), 2);
   s->Stop();
-  EXPECT_EQ(s->oneShotCount(), 0);
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(s->OneShotCount(), 0);
+  EXPECT_FALSE(s->IsPlaying());
   EXPECT_EQ(AudioSystem::VoicesInUse(), 0);
 }
 
@@ -226,12 +226,12 @@ TEST_P(AudioSourceTest, PauseHoldsOneShotsToo) {
   engine.RunFor(0.25);
   s->Pause();
   engine.RunFor(1.0);
-  EXPECT_EQ(s->oneShotCount(), 1);
+  EXPECT_EQ(s->OneShotCount(), 1);
   s->Resume();
   engine.RunFor(0.2);
-  EXPECT_EQ(s->oneShotCount(), 1);
+  EXPECT_EQ(s->OneShotCount(), 1);
   engine.RunFor(0.1);
-  EXPECT_EQ(s->oneShotCount(), 0);
+  EXPECT_EQ(s->OneShotCount(), 0);
 }
 
 // Every way a source leaves the scene silences it.
@@ -258,8 +258,8 @@ TEST_P(AudioSourceTest, DisablingOrDestroyingStopsTheSound) {
     engine.StepFrames(1);
     EXPECT_EQ(AudioSystem::VoicesInUse(), 0);
     if (AudioSource* alive = ref.Get()) {
-      EXPECT_FALSE(alive->isPlaying());
-      EXPECT_EQ(alive->oneShotCount(), 0);
+      EXPECT_FALSE(alive->IsPlaying());
+      EXPECT_EQ(alive->OneShotCount(), 0);
       Node::Destroy(alive->node());
       engine.StepFrames(1);
     }
@@ -272,9 +272,9 @@ TEST_P(AudioSourceTest, PlayOnEnableStartsTheClip) {
   auto* s = node->AddComponent<AudioSource>();
   s->SetClip(TestClip(1.0));
   s->playOnEnable = true;
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->IsPlaying());
   node->SetActive(true);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioDevice, AudioSourceTest, ::testing::Bool(),
@@ -328,7 +328,7 @@ TEST_F(AudioTest, ClosingTheDeviceLeavesSourcesRunningSilently) {
   EXPECT_EQ(clip->Chunk(), nullptr);
   EXPECT_EQ(AudioSystem::VoicesInUse(), 0);
   engine.StepFrames(30);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_NEAR(s->time(), 60 * kFrame, kTol);
   s->SetVolume(0.3f);  // no device: nothing to touch, nothing breaks
   s->Pause();
@@ -355,9 +355,9 @@ TEST_F(AudioTest, NoDeviceMeansOneWarningAndSilentSources) {
   s->Play();
   s->PlayOneShot(TestClip(0.2));
   engine.StepFrames(30);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->IsPlaying());
   EXPECT_NEAR(s->time(), 0.5, kTol);
-  EXPECT_EQ(s->oneShotCount(), 0);
+  EXPECT_EQ(s->OneShotCount(), 0);
   EXPECT_EQ(s->mixerChannel(), -1);
   EXPECT_EQ(warnings.size(), 1u);
 }
@@ -369,13 +369,13 @@ TEST_F(AudioTest, PlayWithoutAClipOrWhileInactiveIsIgnored) {
   });
   AudioSource* empty = MakeSource(nullptr);
   empty->Play();
-  EXPECT_FALSE(empty->isPlaying());
+  EXPECT_FALSE(empty->IsPlaying());
   AudioSource* off = MakeSource(TestClip(1.0));
   off->SetEnabled(false);
   off->Play();
   off->PlayOneShot(TestClip(1.0));
-  EXPECT_FALSE(off->isPlaying());
-  EXPECT_EQ(off->oneShotCount(), 0);
+  EXPECT_FALSE(off->IsPlaying());
+  EXPECT_EQ(off->OneShotCount(), 0);
   EXPECT_EQ(warnings.size(), 3u);
 }
 
@@ -452,7 +452,7 @@ TEST(SynthTest, LoopingSequencesWrapTailsToTheStart) {
   Sequencer seq(120, 4, true);  // 2 s
   seq.AddTrack([](float, double, float) { return Signal(SamplesFor(0.5), 0.5f); }, {Note{3.5, 0.5, 60}});
   Stereo out = seq.Render();
-  ASSERT_EQ(out.size(), SamplesFor(2.0));
+  ASSERT_EQ(out.FrameCount(), SamplesFor(2.0));
   // The note starts at 1.75 s and lasts 0.5 s: its last quarter second comes in at the start.
   EXPECT_GT(out.left[SamplesFor(0.1)], 0.1f);
   EXPECT_FLOAT_EQ(out.left[SamplesFor(0.3)], 0.0f);
@@ -473,6 +473,23 @@ TEST(SynthTest, WavFilesReadBackAsWritten) {
   EXPECT_EQ(bytes, clip->samples().size() * 2);
   SDL_FreeWAV(data);
   std::remove(path.c_str());
+}
+
+// A narrow pulse sits mostly below zero: its mean is -0.5 before the DC goes, 0 after, and the
+// figures the sound tool prints are in -1..1 units.
+TEST(SynthTest, RemovingDcCentresASignalAndTheStatsShowIt) {
+  Signal pulse(SamplesFor(0.1));
+  for (size_t i = 0; i < pulse.size(); ++i) pulse[i] = i % 4 == 0 ? 0.5f : -0.5f;
+  const ClipStats before = MeasureClip(*MakeClip("pulse", pulse));
+  EXPECT_NEAR(before.mean, -0.25f, 1e-3f);
+  EXPECT_NEAR(before.peak, 0.5f, 1e-3f);
+  EXPECT_NEAR(before.rms, 0.5f, 1e-3f);
+
+  RemoveDc(pulse);
+  const ClipStats after = MeasureClip(*MakeClip("pulse", pulse));
+  EXPECT_NEAR(after.mean, 0.0f, 1e-4f);
+  EXPECT_NEAR(after.peak, 0.75f, 1e-3f);
+  EXPECT_NEAR(after.rms, std::sqrt(0.25f - 0.0625f), 1e-3f);
 }
 
 // The game's clips are built once for the whole suite.
@@ -556,13 +573,28 @@ TEST_F(SynthClipsTest, LoopsJoinWithoutAClick) {
     const AudioClip& clip = *Clips().at(e.name);
     const auto& pcm = clip.samples();
     const size_t ch = static_cast<size_t>(clip.channels());
-    const size_t frames = clip.frames();
+    const size_t frames = clip.FrameCount();
     for (size_t c = 0; c < ch; ++c) {
       auto at = [&](size_t i) { return static_cast<int>(pcm[(i % frames) * ch + c]); };
       int steepest = 0;
       for (size_t i = frames - 64; i < frames + 64; ++i)
         if (i + 1 != frames) steepest = std::max(steepest, std::abs(at(i + 1) - at(i)));
       EXPECT_LE(std::abs(at(0) - at(frames - 1)), 2 * steepest + 64) << "channel " << c;
+    }
+  }
+}
+
+// A DC offset wastes headroom and thumps when a sound starts or stops: every channel of every
+// clip is centred on zero.
+TEST_F(SynthClipsTest, EveryClipIsCentredOnZero) {
+  for (const auto& [name, clip] : Clips()) {
+    SCOPED_TRACE(name);
+    const auto& pcm = clip->samples();
+    const size_t ch = static_cast<size_t>(clip->channels());
+    for (size_t c = 0; c < ch; ++c) {
+      double sum = 0;
+      for (size_t i = c; i < pcm.size(); i += ch) sum += pcm[i];
+      EXPECT_NEAR(sum / static_cast<double>(clip->FrameCount()) / 32768.0, 0.0, 0.002) << "channel " << c;
     }
   }
 }

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Curve, HelpersSetTheirTangents) {
   Curve line = Curve::Linear(1, 2, 3, 6);
-  ASSERT_EQ(line.size(), 2u);
+  ASSERT_EQ(line.KeyCount(), 2u);
   for (const Keyframe& k : line.keys()) {
     EXPECT_FLOAT_EQ(k.inTangent, 2.0f);
     EXPECT_FLOAT_EQ(k.outTangent, 2.0f);
@@ -75,7 +75,7 @@ TEST(Curve, HelpersSetTheirTangents) {
 
 TEST(Curve, KeysAreKeptInTimeOrder) {
   Curve c({{2, 20, 0, 0}, {0, 0, 0, 0}, {1, 10, 0, 0}});
-  ASSERT_EQ(c.size(), 3u);
+  ASSERT_EQ(c.KeyCount(), 3u);
   EXPECT_EQ(c.keys()[0].time, 0.0f);
   EXPECT_EQ(c.keys()[2].time, 2.0f);
   EXPECT_EQ(c.AddKey(1.5f, 15), 2u);
@@ -97,7 +97,7 @@ TEST(Curve, JsonRoundTripAndDefaults) {
   // Missing tangents read as flat; keys out of order are sorted.
   auto parsed = nlohmann::json::parse(R"({"keys":[{"time":1,"value":4},{"time":0,"value":2}]})")
                     .get<Curve>();
-  ASSERT_EQ(parsed.size(), 2u);
+  ASSERT_EQ(parsed.KeyCount(), 2u);
   EXPECT_EQ(parsed.keys()[0], (Keyframe{0, 2, 0, 0}));
   EXPECT_FLOAT_EQ(parsed.Evaluate(0.5f), 3.0f);
 

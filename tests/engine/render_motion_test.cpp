@@ -42,16 +42,16 @@ TEST_F(ParticleTest, BurstsAndRateEmitOnTimeAndStopAtTheEnd) {
   ps->rateOverTime = 10;
   ps->lifetime = 5;
   ps->Play();
-  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_TRUE(ps->IsPlaying());
   ps->Simulate(0.1f);
-  EXPECT_EQ(ps->particleCount(), 5u + 1u);  // the burst at 0 and one from the rate
+  EXPECT_EQ(ps->ParticleCount(), 5u + 1u);  // the burst at 0 and one from the rate
   ps->Simulate(0.45f);
-  EXPECT_EQ(ps->particleCount(), 5u + 7u + 5u);
+  EXPECT_EQ(ps->ParticleCount(), 5u + 7u + 5u);
   ps->Simulate(0.5f);
-  EXPECT_FALSE(ps->isPlaying()) << "one cycle without loop";
-  EXPECT_EQ(ps->particleCount(), 5u + 7u + 10u);
+  EXPECT_FALSE(ps->IsPlaying()) << "one cycle without loop";
+  EXPECT_EQ(ps->ParticleCount(), 5u + 7u + 10u);
   ps->Simulate(1.0f);
-  EXPECT_EQ(ps->particleCount(), 22u) << "no more emission";
+  EXPECT_EQ(ps->ParticleCount(), 22u) << "no more emission";
 }
 
 TEST_F(ParticleTest, LoopingRepeatsBursts) {
@@ -61,10 +61,10 @@ TEST_F(ParticleTest, LoopingRepeatsBursts) {
   ps->bursts = {{0.25f, 3}};
   ps->Play();
   for (int i = 0; i < 40; ++i) ps->Simulate(0.1f);  // four cycles
-  EXPECT_EQ(ps->particleCount(), 12u);
-  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_EQ(ps->ParticleCount(), 12u);
+  EXPECT_TRUE(ps->IsPlaying());
   ps->Stop(true);
-  EXPECT_EQ(ps->particleCount(), 0u);
+  EXPECT_EQ(ps->ParticleCount(), 0u);
 }
 
 TEST_F(ParticleTest, ParticlesMoveOutwardFallWithGravityAndDie) {
@@ -81,7 +81,7 @@ TEST_F(ParticleTest, ParticlesMoveOutwardFallWithGravityAndDie) {
   ps->Simulate(0.5f);
   for (auto& p : ps->particles()) EXPECT_NEAR(p.velocity.y, -9.81f * 0.5f, 1e-3f);
   ps->Simulate(0.6f);
-  EXPECT_EQ(ps->particleCount(), 0u);
+  EXPECT_EQ(ps->ParticleCount(), 0u);
   EXPECT_FALSE(ps->IsAlive());
 }
 
@@ -94,8 +94,8 @@ TEST_F(ParticleTest, StopActionDestroyRemovesTheNodeOnceTheLastParticleDies) {
   ps->Play();
   Ref<Node> node = ps->node();
   engine->StepFrames(30);  // 0.5 s: emission over, particles not yet all gone
-  ASSERT_TRUE(node.Alive());
-  EXPECT_GT(ps->particleCount(), 0u);
+  ASSERT_TRUE(node.IsAlive());
+  EXPECT_GT(ps->ParticleCount(), 0u);
   engine->StepFrames(30);
   EXPECT_FALSE(node) << "the node went when the system finished";
 }
@@ -111,8 +111,8 @@ TEST_F(ParticleTest, UnscaledTimeKeepsRunningWhenTheGameIsPaused) {
   Time::SetTimeScale(0);
   engine->StepFrames(20);
   Time::SetTimeScale(1);
-  EXPECT_EQ(scaled->particleCount(), 0u);
-  EXPECT_EQ(unscaled->particleCount(), 4u);
+  EXPECT_EQ(scaled->ParticleCount(), 0u);
+  EXPECT_EQ(unscaled->ParticleCount(), 4u);
 }
 
 TEST_F(ParticleTest, SameSeedSameParticles) {
@@ -197,7 +197,7 @@ TEST_F(AnimTest, PlayRestartsAndStopHolds) {
   // Playing it again starts over at once.
   anim->Play("pop");
   EXPECT_FLOAT_EQ(root->localScale().x, 1);
-  EXPECT_FLOAT_EQ(anim->CurrentTime(), 0);
+  EXPECT_FLOAT_EQ(anim->time(), 0);
   engine->StepFrames(15);
   EXPECT_NEAR(root->localScale().x, 1.5f, 0.05f);
   // Stopping keeps the pose; replaying after a stop restarts too.
@@ -255,7 +255,7 @@ TEST_F(AnimTest, ClipsLoadFromJsonAndReportMistakes) {
     ]})");
   JsonReader r(good, "blink.json");
   auto clip = AnimationClip::FromJson(r);
-  ASSERT_TRUE(r.Ok()) << r.AllErrors();
+  ASSERT_TRUE(r.IsOk()) << r.AllErrors();
   EXPECT_EQ(clip->name, "blink");
   EXPECT_TRUE(clip->loop);
   ASSERT_EQ(clip->tracks.size(), 3u);
@@ -278,7 +278,7 @@ TEST_F(AnimTest, ClipsLoadFromJsonAndReportMistakes) {
     Json doc = Json::parse(b.json);
     JsonReader br(doc, "bad.json");
     AnimationClip::FromJson(br);
-    EXPECT_FALSE(br.Ok()) << b.json;
+    EXPECT_FALSE(br.IsOk()) << b.json;
     EXPECT_NE(br.AllErrors().find(b.mentions), std::string::npos) << br.AllErrors();
   }
 }

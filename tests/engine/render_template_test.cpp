@@ -63,7 +63,7 @@ TEST_F(RenderTemplateTest, BuildsSpritesTextParticlesAndAnimators) {
   auto* fx = n->Find("Fx")->GetComponent<ParticleSystem>();
   EXPECT_EQ(fx->lifetime.min, 0.5f);
   EXPECT_EQ(fx->stopAction, ParticleStopAction::Destroy);
-  EXPECT_TRUE(fx->isPlaying()) << "plays on awake";
+  EXPECT_TRUE(fx->IsPlaying()) << "plays on awake";
   auto* animator = n->GetComponent<Animator>();
   EXPECT_TRUE(animator->SetTrigger("Hit"));
   engine->StepFrames(15);

@@ -484,14 +484,14 @@ class RenderLifetimeTest : public RenderFixture {};
 TEST_F(RenderLifetimeTest, TexturesOutliveTheirRendererSafely) {
   SpritePtr kept = Art::Emoji("chicken", 64);
   TexturePtr tex = kept->texture();
-  ASSERT_TRUE(tex->valid());
+  ASSERT_TRUE(tex->IsValid());
   renderer.reset();
-  EXPECT_FALSE(tex->valid());
+  EXPECT_FALSE(tex->IsValid());
   EXPECT_EQ(Art::CacheSize(), 0u) << "the caches let go with the renderer";
   // A new renderer rasterises again.
   renderer = std::make_unique<Renderer>();
   SpritePtr again = Art::Emoji("chicken", 64);
-  EXPECT_TRUE(again->texture()->valid());
+  EXPECT_TRUE(again->texture()->IsValid());
   EXPECT_NE(again->texture(), tex);
   kept.reset();
   tex.reset();  // freeing a texture of a gone renderer does nothing
@@ -522,8 +522,8 @@ TEST(RenderWindowTest, DrawsIntoAWindowAndSavesWhatItShows) {
   {
     Engine engine;
     Renderer renderer(window);
-    ASSERT_TRUE(renderer.ok()) << renderer.error();
-    EXPECT_FALSE(renderer.headless());
+    ASSERT_TRUE(renderer.IsOk()) << renderer.error();
+    EXPECT_FALSE(renderer.IsHeadless());
     EXPECT_EQ(renderer.OutputSize(), (Vec2{640, 360}));
     Node* cam = Node::Create("Main Camera");
     cam->SetTag("MainCamera");

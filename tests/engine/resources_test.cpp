@@ -165,7 +165,7 @@ TEST(JsonReaderTest, OtherValueShapes) {
   r.Field("tiny", tiny);
   r.Field("bonus", bonus);
   r.Field("names", names);
-  ASSERT_TRUE(r.Ok()) << r.AllErrors();
+  ASSERT_TRUE(r.IsOk()) << r.AllErrors();
   EXPECT_EQ(c3, Color(0, 0.5f, 1, 1));
   EXPECT_EQ(c4, Color(1, 0, 0, 0.25f));
   EXPECT_EQ(hex, Color::RGBA8(0x0a, 0x0b, 0x0c));
@@ -247,7 +247,7 @@ TEST(JsonReaderTest, CollectsEveryErrorInDocumentOrder) {
   r.Field("lives", s.lives, {.min = 1});
   r.Object("combo", [&](JsonReader& c) { c.Field("holdTime", s.holdTime); });
   r.Array("levels", s.levels, [](JsonReader& e, LevelData& l) { e.Read(l); });
-  EXPECT_FALSE(r.Ok());
+  EXPECT_FALSE(r.IsOk());
   EXPECT_EQ(r.AllErrors(),
             "assets/settings/game.json: $.duration: expected a number, got \"x\"\n"
             "assets/settings/game.json: $.lives: must be at least 1, got 0\n"
@@ -679,8 +679,8 @@ TEST_F(TemplateTest, BuildsTheTreeWithComponentsAndFields) {
   Node* hub = truck->Find("Body/Hub");
   ASSERT_NE(hub, nullptr);
   EXPECT_EQ(body->localPosition(), Vec3(1, 2, 3));
-  EXPECT_FALSE(hub->activeSelf());
-  EXPECT_FALSE(truck->Find("Spare")->activeSelf());
+  EXPECT_FALSE(hub->IsActiveSelf());
+  EXPECT_FALSE(truck->Find("Spare")->IsActiveSelf());
 
   auto* p = truck->GetComponent<Probe>();
   ASSERT_NE(p, nullptr);
@@ -702,7 +702,7 @@ TEST_F(TemplateTest, BuildsTheTreeWithComponentsAndFields) {
   EXPECT_EQ(p->stops[1].Get(), truck);
   EXPECT_EQ(p->stops[2].Get(), hub);
   EXPECT_EQ(p->custom, 42);
-  EXPECT_FALSE(truck->Find("Quiet")->GetComponent<Marker>()->enabled());
+  EXPECT_FALSE(truck->Find("Quiet")->GetComponent<Marker>()->IsEnabled());
 }
 
 TEST_F(TemplateTest, AwakeSeesAuthoredValuesAndInactiveNodesWaitForActivation) {
@@ -763,8 +763,8 @@ TEST_F(TemplateTest, NestedTemplatesWithOverrides) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(front->localPosition(), Vec3(1, -0.5f, 0));
   EXPECT_EQ(front->localRotation(), 5) << "what is not overridden comes from the other file";
-  EXPECT_TRUE(front->activeSelf());
-  EXPECT_FALSE(back->activeSelf());
+  EXPECT_TRUE(front->IsActiveSelf());
+  EXPECT_FALSE(back->IsActiveSelf());
   EXPECT_EQ(front->GetComponent<Probe>()->target.Get(), front->Find("Hub"))
       << "paths in the wheel's file start at the wheel";
   EXPECT_EQ(cart->GetComponent<Probe>()->target.Get(), front->Find("Hub"));
@@ -908,7 +908,7 @@ TEST_F(TemplateTest, ErrorsNameFilePathAndReasonAndLeaveNothingBehind) {
     EXPECT_EQ(Scene::Current().Roots().size(), roots) << "no half-built root left";
     EXPECT_EQ(keep->ChildCount(), 0u) << "nothing left under the parent";
     EXPECT_TRUE(g_events.empty()) << "nothing woke";
-    EXPECT_FALSE(Scene::Current().LifecycleSuspended());
+    EXPECT_FALSE(Scene::Current().IsLifecycleSuspended());
 
     std::vector<std::string> validated;
     for (auto& e : NodeTemplate::Validate("prefabs/" + c.top)) validated.push_back(e.Message());

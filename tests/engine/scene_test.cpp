@@ -199,7 +199,7 @@ TEST_F(SceneTest, ActivationReachesTheSubtree) {
   root->SetActive(false);
   root->SetActive(true);
   EXPECT_EQ(Take(), (Events{"c:OnDisable"})) << "the child's own flag still holds it";
-  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_FALSE(child->IsActiveInHierarchy());
   child->SetActive(true);
   root->SetActive(false);
   EXPECT_EQ(Take(), (Events{"c:OnEnable", "c:OnDisable"}));
@@ -219,7 +219,7 @@ TEST_F(SceneTest, DestroyTakesEffectAtEndOfFrame) {
   EXPECT_TRUE(n->IsMarkedForDestroy());
   EXPECT_TRUE(p->IsMarkedForDestroy());
   EXPECT_EQ(n->FindChild("child"), child);
-  EXPECT_FALSE(rp.Alive());
+  EXPECT_FALSE(rp.IsAlive());
   engine.Step(0.01f);
   EXPECT_EQ(Take(), (Events{"c:OnDisable", "c:OnDestroy"})) << "no Update once marked";
   EXPECT_FALSE(rn);

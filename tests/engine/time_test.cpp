@@ -111,7 +111,7 @@ TEST(RoutinesTest, RunsUntilDoneCancelAndOwner) {
   auto h = Routines::Every([&] { return ++ticks == 3; });
   engine.StepFrames(10);
   EXPECT_EQ(ticks, 3);
-  EXPECT_TRUE(h.Done());
+  EXPECT_TRUE(h.IsDone());
 
   int cancelled = 0;
   auto c = Routines::Every([&] {

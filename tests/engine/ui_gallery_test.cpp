@@ -41,7 +41,7 @@ TEST_F(UiGalleryTest, ScriptedTapsReachTheNamedWidgets) {
   ASSERT_TRUE(sound.has_value());
   Input::InjectTap(*sound);
   engine->StepFrames(3);
-  EXPECT_TRUE(Input::FindTapNode("SoundToggle")->GetComponent<Toggle>()->isOn());
+  EXPECT_TRUE(Input::FindTapNode("SoundToggle")->GetComponent<Toggle>()->IsOn());
 
   // Hold the shop button down and look at it.
   auto shop = Input::FindTapTarget("ShopButton");

@@ -213,14 +213,14 @@ TEST_F(UiInputTest, TogglesFlipAndGroupsKeepOneOn) {
   int changes = 0;
   t[0]->onValueChanged.AddListener([&](bool) { ++changes; });
   Tap({0, 0});  // the middle one
-  EXPECT_FALSE(t[0]->isOn());
-  EXPECT_TRUE(t[1]->isOn());
+  EXPECT_FALSE(t[0]->IsOn());
+  EXPECT_TRUE(t[1]->IsOn());
   EXPECT_EQ(changes, 1);
   Tap({0, 0});  // on already: stays on
-  EXPECT_TRUE(t[1]->isOn());
+  EXPECT_TRUE(t[1]->IsOn());
   group->allowSwitchOff = true;
   Tap({0, 0});
-  EXPECT_FALSE(t[1]->isOn());
+  EXPECT_FALSE(t[1]->IsOn());
   EXPECT_FALSE(group->AnyTogglesOn());
   // The checkmark fades with the state.
   Tap({300, 0});
@@ -462,7 +462,7 @@ TEST_F(UiGestureTest, MouseAndTouchDragsReportBeganChangedEnded) {
     EXPECT_NEAR(log[2].previousReference.y, 315, 0.01f) << c.source;
     EXPECT_NEAR(log[3].totalDelta().x, 100, 0.01f) << c.source;
     EXPECT_FALSE(log[3].cancelled);
-    EXPECT_FALSE(DragGesture::Current().active());
+    EXPECT_FALSE(DragGesture::Current().IsActive());
   }
 }
 

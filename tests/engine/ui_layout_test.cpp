@@ -114,7 +114,7 @@ TEST_F(UiLayoutTest, LayersFillTheCanvasAndOneCanvasPerNode) {
   auto* second = canvasNode->AddComponent<Canvas>();
   Log::SetSink({});
   EXPECT_EQ(errors, 1);
-  EXPECT_FALSE(second->enabled());
+  EXPECT_FALSE(second->IsEnabled());
   EXPECT_EQ(Canvas::RootCanvases(), std::vector<Canvas*>{canvas});
 }
 

@@ -78,7 +78,7 @@ class UiRecycleTest : public UiFixture, public ::testing::WithParamInterface<Lis
     UiRect view = scroll->viewport->CanvasRect();
     for (RecycleCell* rc : list->ActiveCells()) {
       auto* cell = static_cast<NumberCell*>(rc);
-      EXPECT_TRUE(cell->node()->activeSelf()) << where;
+      EXPECT_TRUE(cell->node()->IsActiveSelf()) << where;
       EXPECT_EQ(cell->shown, cell->index()) << where;
       EXPECT_GE(cell->index(), a) << where;
       EXPECT_LE(cell->index(), b) << where;

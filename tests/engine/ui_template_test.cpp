@@ -81,10 +81,10 @@ TEST_F(UiTemplateTest, APanelTemplateBuildsWorkingWidgets) {
 
   auto* a = shop->Find("Tabs/A")->GetComponent<Toggle>();
   auto* b = shop->Find("Tabs/B")->GetComponent<Toggle>();
-  EXPECT_TRUE(a->isOn());
+  EXPECT_TRUE(a->IsOn());
   Tap({100, 0});
-  EXPECT_TRUE(b->isOn());
-  EXPECT_FALSE(a->isOn());
+  EXPECT_TRUE(b->IsOn());
+  EXPECT_FALSE(a->IsOn());
 
   EXPECT_EQ(shop->FindChild("Volume")->GetComponent<Slider>()->value(), 7);
 }

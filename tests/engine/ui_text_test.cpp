@@ -146,7 +146,7 @@ TEST_F(UiTextTest, AlignmentPlacesTheBlockInItsRectangle) {
     t->alignment = c.anchor;
     Frame();
     RectF ink = Ink({400, 220, 480, 280});
-    ASSERT_FALSE(ink.Empty()) << static_cast<int>(c.anchor);
+    ASSERT_FALSE(ink.IsEmpty()) << static_cast<int>(c.anchor);
     float left = ink.x - box.x, right = box.Right() - ink.Right();
     float top = ink.y - box.y, bottom = box.Bottom() - ink.Bottom();
     switch (c.h) {

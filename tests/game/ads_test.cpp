@@ -701,7 +701,7 @@ TEST_F(AdHouseTest, WithoutAParentTheOverlaysGetACanvasOfTheirOwnOnTop) {
 // checks that the overlays cover the screen and that the card shows its sky.
 TEST_F(AdHouseTest, ScreenshotsOfTheOverlays) {
   hr::Renderer renderer(1280, 720);
-  ASSERT_TRUE(renderer.ok()) << renderer.error();
+  ASSERT_TRUE(renderer.IsOk()) << renderer.error();
   hr::Art::SetEmojiRoot(std::string(HAYRIDE_SOURCE_DIR) + "/node_modules/@twemoji/svg");
   const fs::path dir = fs::path(::testing::TempDir()) / "house_ads";
   fs::create_directories(dir);

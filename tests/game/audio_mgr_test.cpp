@@ -132,7 +132,7 @@ TEST_F(AudioMgrTest, EachEffectPlaysItsClipOnTheExtraSourceAtItsFactor) {
     SCOPED_TRACE(e.name);
     mgr->extraSource->Stop();
     e.play(*mgr);
-    EXPECT_EQ(mgr->extraSource->oneShotCount(), 1);
+    EXPECT_EQ(mgr->extraSource->OneShotCount(), 1);
     EXPECT_EQ(VolumesOf(mgr->*e.clip), std::vector<int>{static_cast<int>(std::lround(0.5f * e.factor * MIX_MAX_VOLUME))});
   }
 
@@ -142,7 +142,7 @@ TEST_F(AudioMgrTest, EachEffectPlaysItsClipOnTheExtraSourceAtItsFactor) {
   mgr->PlayClick();
   mgr->PlayOneShot(mgr->FailClip, 0.6f);
   mgr->PlayOneShot(nullptr, 0.6f);
-  EXPECT_EQ(mgr->extraSource->oneShotCount(), 3);
+  EXPECT_EQ(mgr->extraSource->OneShotCount(), 3);
   EXPECT_EQ(VolumesOf(mgr->ClickClip).size(), 2u);
   EXPECT_EQ(VolumesOf(mgr->FailClip), std::vector<int>{static_cast<int>(std::lround(0.5f * 0.6f * MIX_MAX_VOLUME))});
 }
@@ -176,7 +176,7 @@ TEST_F(AudioMgrTest, RandomHitSoundsUseEveryClipOfTheirList) {
   mgr->PanClips.clear();
   mgr->extraSource->Stop();
   mgr->PlayPanClip();
-  EXPECT_EQ(mgr->extraSource->oneShotCount(), 0);
+  EXPECT_EQ(mgr->extraSource->OneShotCount(), 0);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("PanClips"), std::string::npos);
 }
@@ -240,7 +240,7 @@ TEST_F(AudioMgrTest, VolumeZeroSilencesEverythingAndOneRestoresWithoutRestarting
     mgr->SetVolume(1);
     for (size_t i = 0; i < c.playing.size(); ++i) {
       hr::AudioSource* s = (mgr->*c.playing[i]).Get();
-      EXPECT_TRUE(s->isPlaying()) << s->node()->name();
+      EXPECT_TRUE(s->IsPlaying()) << s->node()->name();
       EXPECT_EQ(s->mixerChannel(), channels[i]) << s->node()->name();
       EXPECT_NEAR(s->time(), times[i] + 0.25, 0.05) << s->node()->name();
     }
@@ -258,8 +258,8 @@ TEST_F(AudioMgrTest, PausedLevelMusicResumesWhereItStopped) {
   engine.RunFor(0.5);
   mgr->Play_GameBG();
   hr::AudioSource* extra = mgr->extraSource.Get();
-  EXPECT_FALSE(mgr->bgSource->isPlaying());
-  EXPECT_FALSE(extra->loop());
+  EXPECT_FALSE(mgr->bgSource->IsPlaying());
+  EXPECT_FALSE(extra->IsLooping());
   engine.RunFor(1.0);
   const int channel = extra->mixerChannel();
   const double at = extra->time();
@@ -267,12 +267,12 @@ TEST_F(AudioMgrTest, PausedLevelMusicResumesWhereItStopped) {
 
   mgr->Pause_GameBG();
   engine.RunFor(2.0);
-  EXPECT_TRUE(extra->isPaused());
+  EXPECT_TRUE(extra->IsPaused());
   EXPECT_NEAR(extra->time(), at, 1e-6);
 
   mgr->Restore_GameBG();
   engine.RunFor(0.5);
-  EXPECT_TRUE(extra->isPlaying());
+  EXPECT_TRUE(extra->IsPlaying());
   EXPECT_EQ(extra->mixerChannel(), channel);
   EXPECT_NEAR(extra->time(), at + 0.5, 0.05);
 }
@@ -282,11 +282,11 @@ TEST_F(AudioMgrTest, LevelMusicPlaysOnceAndRestoreDoesNotRepeatIt) {
   mgr->Play_BG();
   mgr->Play_GameBG();
   engine.RunFor(0.5);
-  EXPECT_FALSE(mgr->extraSource->isPlaying());
+  EXPECT_FALSE(mgr->extraSource->IsPlaying());
   mgr->Pause_GameBG();
   mgr->Restore_GameBG();
   engine.StepFrames(2);
-  EXPECT_FALSE(mgr->extraSource->isPlaying());
+  EXPECT_FALSE(mgr->extraSource->IsPlaying());
 }
 
 TEST_F(AudioMgrTest, EndOfLevelCutsEffectsAndRestartsMenuMusicWithMutedLoops) {
@@ -297,20 +297,20 @@ TEST_F(AudioMgrTest, EndOfLevelCutsEffectsAndRestartsMenuMusicWithMutedLoops) {
   mgr->Play_GameBG();
   engine.RunFor(0.5);
   mgr->PlaySuccess();
-  ASSERT_EQ(mgr->extraSource->oneShotCount(), 1);
+  ASSERT_EQ(mgr->extraSource->OneShotCount(), 1);
 
   mgr->Stop_GameBG();
-  EXPECT_EQ(mgr->extraSource->oneShotCount(), 0);
-  EXPECT_FALSE(mgr->extraSource->isPlaying());
-  EXPECT_TRUE(mgr->extraSource->loop());
+  EXPECT_EQ(mgr->extraSource->OneShotCount(), 0);
+  EXPECT_FALSE(mgr->extraSource->IsPlaying());
+  EXPECT_TRUE(mgr->extraSource->IsLooping());
   for (hr::AudioSource* s : {mgr->bgSource.Get(), mgr->SlowTimeSource.Get(), mgr->BonusScore.Get()}) {
-    EXPECT_TRUE(s->isPlaying()) << s->node()->name();
-    EXPECT_TRUE(s->loop()) << s->node()->name();
+    EXPECT_TRUE(s->IsPlaying()) << s->node()->name();
+    EXPECT_TRUE(s->IsLooping()) << s->node()->name();
     EXPECT_DOUBLE_EQ(s->time(), 0.0) << s->node()->name();
   }
   EXPECT_EQ(mgr->bgSource->clip(), mgr->audioBG);
-  EXPECT_TRUE(mgr->SlowTimeSource->mute());
-  EXPECT_TRUE(mgr->BonusScore->mute());
+  EXPECT_TRUE(mgr->SlowTimeSource->IsMuted());
+  EXPECT_TRUE(mgr->BonusScore->IsMuted());
   EXPECT_EQ(VolumesOf(mgr->SlowClip), std::vector<int>{0});
 
   // The switches only mute and unmute: the loop goes on from where it is.

@@ -33,7 +33,7 @@ class MetaEventTest : public MetaFixture {
     TimerObj* timer = nullptr;
     return events.GetCurEvent(e, timer);
   }
-  float Wait() const { return events.HappenTimer.Alive() ? events.HappenTimer->duration : -1; }
+  float Wait() const { return events.HappenTimer.IsAlive() ? events.HappenTimer->duration : -1; }
 
   GameEventManager events;
   std::vector<double> starts, ends;
@@ -92,7 +92,7 @@ TEST_F(MetaEventTest, TakingAnEventEndsItAtOnceAndTheNextWaitBegins) {
   EXPECT_EQ(ends.size(), 1u);
   EXPECT_FALSE(Running());
   EXPECT_FALSE(events.curEvent.has_value());
-  ASSERT_TRUE(events.HappenTimer.Alive());
+  ASSERT_TRUE(events.HappenTimer.IsAlive());
   EXPECT_EQ(events.HappenTimer->status(), TimerStatus::playing);
   EXPECT_GE(Wait(), 60);
   EXPECT_LE(Wait(), 120);
@@ -121,10 +121,10 @@ TEST_F(MetaEventTest, SwitchedOffARunningWaitStillStartsItsEventButNoneFollows) 
   EXPECT_EQ(ends.size(), 1u);
   engine_.RunFor(300);
   EXPECT_EQ(starts.size(), 1u);
-  EXPECT_FALSE(events.HappenTimer.Alive());
+  EXPECT_FALSE(events.HappenTimer.IsAlive());
 
   events.SetEnable(true);  // schedules at once
-  ASSERT_TRUE(events.HappenTimer.Alive());
+  ASSERT_TRUE(events.HappenTimer.IsAlive());
   EXPECT_EQ(events.HappenTimer->status(), TimerStatus::playing);
 }
 
@@ -134,14 +134,14 @@ TEST_F(MetaEventTest, TheStartStepSchedulesFromTheGameplaySettings) {
   GameEventManager* mgr = &CreateRewardEvents(*root_);
   EXPECT_EQ(root_->GetGameEventMgr(), mgr);
   EXPECT_FALSE(mgr->Enable());  // the first screen registers its listeners before scheduling
-  EXPECT_FALSE(mgr->HappenTimer.Alive());
+  EXPECT_FALSE(mgr->HappenTimer.IsAlive());
   StartRewardEvents(*root_);
   EXPECT_EQ(root_->GetGameEventMgr(), mgr);
   EXPECT_TRUE(mgr->Enable());
   EXPECT_EQ(mgr->min, 10);
   EXPECT_EQ(mgr->max, 20);
   EXPECT_EQ(mgr->lostTime, 15);
-  ASSERT_TRUE(mgr->HappenTimer.Alive());
+  ASSERT_TRUE(mgr->HappenTimer.IsAlive());
   EXPECT_TRUE(mgr->HappenTimer->unTimeScale);
   EXPECT_GE(mgr->HappenTimer->duration, 10);
   EXPECT_LE(mgr->HappenTimer->duration, 20);

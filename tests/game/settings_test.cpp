@@ -191,7 +191,7 @@ TEST(SettingsLevelTest, IdsFollowTheListAndNewLevelsHaveTheirDefaults) {
   LevelSetting read;
   hr::JsonReader r(doc, "levels.json");
   r.Read(read);
-  ASSERT_TRUE(r.Ok()) << r.AllErrors();
+  ASSERT_TRUE(r.IsOk()) << r.AllErrors();
   ASSERT_EQ(read.levels.size(), 2u);
   EXPECT_EQ(read.levels[1].id, 1);
   EXPECT_EQ(read.levels[0].TotalTime, 60);
@@ -237,7 +237,7 @@ TEST_P(SettingsCurveRange, EvaluateAt) {
   CurveRange range;
   hr::JsonReader r(doc, "curve.json");
   r.Read(range);
-  ASSERT_TRUE(r.Ok()) << r.AllErrors();
+  ASSERT_TRUE(r.IsOk()) << r.AllErrors();
   EXPECT_NEAR(range.Evaluate(c.t), c.value, 1e-5f);
 }
 // A line from 0 to 2 over ten seconds as the upper curve, a different lower one.

@@ -194,7 +194,7 @@ LoadResult<std::shared_ptr<AnimationClip>> AnimationClip::Load(std::string_view 
   }
   JsonReader r(*doc.value, Resources::DisplayName(rel));
   out.value = FromJson(r);
-  if (!r.Ok()) {
+  if (!r.IsOk()) {
     out.error = r.FirstError();
     out.value = nullptr;
   }
@@ -274,7 +274,7 @@ void Animator::MapTrigger(std::string trigger, std::string state) { triggers_[st
 bool Animator::HasState(std::string_view state) const { return states_.find(state) != states_.end(); }
 
 Animation* Animator::Anim() {
-  if (animation_.Alive()) return animation_.Get();
+  if (animation_.IsAlive()) return animation_.Get();
   if (!node()) return nullptr;
   Animation* a = node()->GetComponent<Animation>();
   if (!a || a->IsMarkedForDestroy()) a = node()->AddComponent<Animation>();

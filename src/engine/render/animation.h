@@ -98,7 +98,7 @@ class Animation : public Component {
   bool IsPlaying(std::string_view name) const { return playing_ && playingName_ == name; }
   // The clip playing (or that played last) and the time into it.
   const std::string& CurrentClip() const { return playingName_; }
-  float CurrentTime() const { return time_; }
+  float time() const { return time_; }
   // Jumps to `seconds` into the current clip and shows it.
   void Sample(float seconds);
 

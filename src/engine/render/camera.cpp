@@ -18,7 +18,7 @@ Camera* Camera::Main() {
 }
 
 Vec2 Camera::DefaultOutputSize() {
-  if (Renderer::HasCurrent() && Renderer::Current().ok()) return Renderer::Current().OutputSize();
+  if (Renderer::HasCurrent() && Renderer::Current().IsOk()) return Renderer::Current().OutputSize();
   return {static_cast<float>(Renderer::kDefaultWidth), static_cast<float>(Renderer::kDefaultHeight)};
 }
 

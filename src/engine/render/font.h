@@ -50,7 +50,7 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   int pixelSize() const { return size_; }
-  bool bold() const { return bold_; }
+  bool IsBold() const { return bold_; }
   TTF_Font* ttf() const { return font_; }
   // The same face with a glyph outline of `outline` pixels (made on first use).
   TTF_Font* Outlined(int outline);

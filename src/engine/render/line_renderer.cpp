@@ -11,7 +11,7 @@
 namespace hr {
 
 float LineRenderer::WidthAt(float t01) const {
-  float k = widthFunction ? widthFunction(t01) : (widthCurve.empty() ? 1.0f : widthCurve.Evaluate(t01));
+  float k = widthFunction ? widthFunction(t01) : (widthCurve.IsEmpty() ? 1.0f : widthCurve.Evaluate(t01));
   return std::max(0.0f, k * widthMultiplier);
 }
 

@@ -32,7 +32,7 @@ class LineRenderer : public WorldRenderer, public ColorTarget {
   // Points.
   void SetPositions(std::vector<Vec3> p) { points = std::move(p); }
   void AddPosition(Vec3 p) { points.push_back(p); }
-  size_t positionCount() const { return points.size(); }
+  size_t PositionCount() const { return points.size(); }
   // Width at 0..1 along the line, in world units.
   float WidthAt(float t01) const;
 

@@ -132,7 +132,7 @@ RectF ParticleSystem::ScreenRect(const WorldDrawContext& ctx) const {
     maxSize = std::max(maxSize, p.size);
   }
   float sizeK = 1;
-  if (!sizeOverLife.empty())
+  if (!sizeOverLife.IsEmpty())
     for (auto& k : sizeOverLife.keys()) sizeK = std::max(sizeK, k.value);
   float pad = maxSize * sizeK;  // a diagonal of a rotated quad is under one size
   Vec2 c[4] = {{mn.x - pad, mn.y - pad}, {mx.x + pad, mn.y - pad}, {mx.x + pad, mx.y + pad}, {mn.x - pad, mx.y + pad}};
@@ -153,7 +153,7 @@ void ParticleSystem::Draw(const WorldDrawContext& ctx) {
   for (const Particle& p : particles_) largest = std::max(largest, p.size);
   const Sprite* s = base->Resolve(largest * ctx.pixelsPerUnit);
   const Texture* tex = s->texture().get();
-  if (!tex || !tex->valid()) return;
+  if (!tex || !tex->IsValid()) return;
   const RectF& reg = s->region();
   float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
   float u0 = reg.x / tw, v0 = reg.y / th, u1 = reg.Right() / tw, v1 = reg.Bottom() / th;
@@ -169,7 +169,7 @@ void ParticleSystem::Draw(const WorldDrawContext& ctx) {
   auto byte = [](float x) { return static_cast<Uint8>(std::lround(mathf::Clamp01(x) * 255.0f)); };
   for (const Particle& p : particles_) {
     float life = mathf::Clamp01(p.age / p.lifetime);
-    float size = p.size * (sizeOverLife.empty() ? 1.0f : sizeOverLife.Evaluate(life));
+    float size = p.size * (sizeOverLife.IsEmpty() ? 1.0f : sizeOverLife.Evaluate(life));
     if (size <= 0) continue;
     Color c = p.color * Color::Lerp(colorStart, colorEnd, life);
     if (c.a <= 0) continue;

@@ -92,10 +92,10 @@ class ParticleSystem : public WorldRenderer, public ColorTarget {
   // Emits `count` particles now.
   void Emit(int count);
   void Clear() { particles_.clear(); }
-  bool isPlaying() const { return playing_; }
+  bool IsPlaying() const { return playing_; }
   // Playing, or particles still alive.
   bool IsAlive() const { return playing_ || !particles_.empty(); }
-  size_t particleCount() const { return particles_.size(); }
+  size_t ParticleCount() const { return particles_.size(); }
   const std::vector<Particle>& particles() const { return particles_; }
   float time() const { return time_; }
 

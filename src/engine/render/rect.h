@@ -17,7 +17,7 @@ struct RectF {
   constexpr float Right() const { return x + w; }
   constexpr float Bottom() const { return y + h; }
   constexpr Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-  constexpr bool Empty() const { return w <= 0 || h <= 0; }
+  constexpr bool IsEmpty() const { return w <= 0 || h <= 0; }
   constexpr bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
   constexpr bool Overlaps(const RectF& o) const {
     return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;

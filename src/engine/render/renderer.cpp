@@ -117,7 +117,7 @@ int Renderer::OutputHeight() const {
 }
 
 bool Renderer::Resize(int width, int height) {
-  if (!headless() || width <= 0 || height <= 0) return false;
+  if (!IsHeadless() || width <= 0 || height <= 0) return false;
   // A software renderer draws into the surface it was made with, so both are made anew; the
   // old renderer's textures go with it (the art caches empty and rasterise again on demand).
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -216,9 +216,9 @@ void Renderer::DrawWorld(Scene& scene) {
   RectF screen{0, 0, out.x, out.y};
   for (Component* c : comps) {
     auto* r = dynamic_cast<WorldRenderer*>(c);
-    if (!r || !r->enabled() || r->IsMarkedForDestroy() || !r->HasContent()) continue;
+    if (!r || !r->IsEnabled() || r->IsMarkedForDestroy() || !r->HasContent()) continue;
     RectF rect = r->ScreenRect(ctx);
-    if (!rect.Empty() && !rect.Overlaps(screen)) continue;  // off screen
+    if (!rect.IsEmpty() && !rect.Overlaps(screen)) continue;  // off screen
     items.push_back({r, r->sortKey(), r->BatchTexture(), rect});
   }
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
@@ -234,13 +234,13 @@ void Renderer::DrawWorld(Scene& scene) {
     done[i] = 1;
     ordered.push_back(items[i]);
     const Texture* tex = items[i].tex;
-    if (!tex || items[i].rect.Empty()) continue;
+    if (!tex || items[i].rect.IsEmpty()) continue;
     blockers.clear();
     size_t end = std::min(n, i + 1 + kBatchWindow);
     for (size_t j = i + 1; j < end; ++j) {
       if (done[j]) continue;
       const Item& it = items[j];
-      if (it.rect.Empty()) break;  // unknown extent: nothing moves past it
+      if (it.rect.IsEmpty()) break;  // unknown extent: nothing moves past it
       if (it.tex == tex) {
         bool clear = true;
         for (const RectF& b : blockers)
@@ -263,7 +263,7 @@ void Renderer::DrawWorld(Scene& scene) {
 
 void Renderer::Present() {
   if (!renderer_) return;
-  if (headless()) SDL_RenderFlush(renderer_);
+  if (IsHeadless()) SDL_RenderFlush(renderer_);
   else SDL_RenderPresent(renderer_);
 }
 
@@ -290,7 +290,7 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& path) {
     return false;
   }
   // A presented window's back buffer is undefined: draw the frame again and read it back.
-  if (!headless() && Scene::HasCurrent()) DrawFrame(Scene::Current());
+  if (!IsHeadless() && Scene::HasCurrent()) DrawFrame(Scene::Current());
   SDL_Surface* s = ReadPixels();
   if (!s) return false;
   std::error_code ec;
@@ -319,7 +319,7 @@ void Renderer::Clear(Color c) {
 }
 
 namespace {
-bool ClipIsEmpty(const std::vector<RectF>& clips) { return !clips.empty() && clips.back().Empty(); }
+bool ClipIsEmpty(const std::vector<RectF>& clips) { return !clips.empty() && clips.back().IsEmpty(); }
 }  // namespace
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& src, const RectF& dst,
@@ -386,7 +386,7 @@ void Renderer::DrawNineSlice(const Sprite& sprite, const RectF& dst, Color tint,
     return;
   }
   const Sprite* s = &sprite;
-  if (!s->texture() || !s->texture()->valid() || dst.w <= 0 || dst.h <= 0) return;
+  if (!s->texture() || !s->texture()->IsValid() || dst.w <= 0 || dst.h <= 0) return;
   const Edges& b = s->border();
   const Edges& out = s->outset();
   Vec2 ts = s->TextureScale();
@@ -422,7 +422,7 @@ void Renderer::DrawNineSlice(const Sprite& sprite, const RectF& dst, Color tint,
 }
 
 void Renderer::FillRect(const RectF& rect, Color c) {
-  if (!renderer_ || c.a <= 0 || rect.Empty() || ClipIsEmpty(clips_)) return;
+  if (!renderer_ || c.a <= 0 || rect.IsEmpty() || ClipIsEmpty(clips_)) return;
   SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
   SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
   SDL_RenderFillRectF(renderer_, &r);
@@ -472,7 +472,7 @@ void Renderer::ApplyClip() {
     return;
   }
   const RectF& c = clips_.back();
-  if (c.Empty()) return;  // the draw calls skip everything meanwhile
+  if (c.IsEmpty()) return;  // the draw calls skip everything meanwhile
   int x = static_cast<int>(std::floor(c.x)), y = static_cast<int>(std::floor(c.y));
   int x2 = static_cast<int>(std::ceil(c.Right())), y2 = static_cast<int>(std::ceil(c.Bottom()));
   SDL_Rect r{x, y, x2 - x, y2 - y};

@@ -76,9 +76,9 @@ class Renderer {
   static bool HasCurrent();
 
   // False when the SDL renderer could not be made (error() says why); drawing then does nothing.
-  bool ok() const { return renderer_ != nullptr; }
+  bool IsOk() const { return renderer_ != nullptr; }
   const std::string& error() const { return error_; }
-  bool headless() const { return window_ == nullptr; }
+  bool IsHeadless() const { return window_ == nullptr; }
   SDL_Renderer* sdl() const { return renderer_; }
   // The headless target surface (null in window mode).
   SDL_Surface* surface() const { return surface_; }

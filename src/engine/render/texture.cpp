@@ -11,7 +11,7 @@ namespace hr {
 
 TexturePtr Texture::FromSurface(SDL_Surface* surface, std::string name) {
   if (!surface) return nullptr;
-  if (!Renderer::HasCurrent() || !Renderer::Current().ok()) {
+  if (!Renderer::HasCurrent() || !Renderer::Current().IsOk()) {
     Log::Error("texture \"" + name + "\": no renderer to upload it to");
     return nullptr;
   }

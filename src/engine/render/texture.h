@@ -2,7 +2,7 @@
 //
 // Textures are made on the current Renderer and shared as std::shared_ptr. Destroying the
 // Renderer frees every SDL texture it made; a Texture that outlives it (held by a cache, a
-// sprite or a component) stays safe: it then reports !valid(), draws nothing, and its
+// sprite or a component) stays safe: it then reports !IsValid(), draws nothing, and its
 // destructor does nothing. The art caches (emoji, shapes, text) are emptied when the renderer
 // goes.
 #pragma once
@@ -32,7 +32,7 @@ class Texture {
 
   // The SDL texture, or null once the renderer that made it is gone.
   SDL_Texture* sdl() const;
-  bool valid() const { return sdl() != nullptr; }
+  bool IsValid() const { return sdl() != nullptr; }
   int width() const { return width_; }
   int height() const { return height_; }
   // For messages: the file or shape it came from.

@@ -91,7 +91,7 @@ Node* Canvas::Layer(std::string_view name) {
 bool Canvas::IsRootCanvas() const {
   for (Node* n = node()->parent(); n; n = n->parent())
     for (Canvas* c : n->GetComponents<Canvas>())
-      if (c->enabled() && !c->duplicate_) return false;
+      if (c->IsEnabled() && !c->duplicate_) return false;
   return true;
 }
 
@@ -179,12 +179,12 @@ Affine2 NodeToParent(const Node* n) {
 }
 
 void DrawTree(Node* n, UiDrawContext ctx, bool isRoot) {
-  if (!n->activeInHierarchy()) return;
+  if (!n->IsActiveInHierarchy()) return;
   if (!isRoot) ctx.localToScreen = ctx.localToScreen * NodeToParent(n);
   RectMask* mask = nullptr;
   for (auto& comp : n->Components()) {
     Component* c = comp.get();
-    if (!c->enabled()) continue;
+    if (!c->IsEnabled()) continue;
     if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
       if (g->ignoreParentGroups) ctx.multiply.a = 1;
       ctx.multiply.a *= mathf::Clamp01(g->alpha);
@@ -197,7 +197,7 @@ void DrawTree(Node* n, UiDrawContext ctx, bool isRoot) {
   if (ctx.multiply.a <= 0.002f) return;
   for (auto& comp : n->Components()) {
     auto* g = dynamic_cast<Graphic*>(comp.get());
-    if (g && g->enabled() && !g->IsMarkedForDestroy()) g->Draw(ctx);
+    if (g && g->IsEnabled() && !g->IsMarkedForDestroy()) g->Draw(ctx);
   }
   if (mask) ctx.renderer->PushClip(mask->ScreenClip());
   // Children may be added by a draw (rare); index so the loop stays valid.
@@ -211,12 +211,12 @@ struct HitWalk {
 };
 
 void HitTree(Node* n, Affine2 m, bool interactable, Canvas* canvas, HitWalk& walk, bool isRoot) {
-  if (!n->activeInHierarchy()) return;
+  if (!n->IsActiveInHierarchy()) return;
   if (!isRoot) m = m * NodeToParent(n);
   RectMask* mask = nullptr;
   for (auto& comp : n->Components()) {
     Component* c = comp.get();
-    if (!c->enabled()) continue;
+    if (!c->IsEnabled()) continue;
     if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
       if (!g->blocksRaycasts) return;
       if (g->ignoreParentGroups) interactable = true;
@@ -229,7 +229,7 @@ void HitTree(Node* n, Affine2 m, bool interactable, Canvas* canvas, HitWalk& wal
   Vec2 local = inv.Apply(walk.point);
   for (auto& comp : n->Components()) {
     auto* g = dynamic_cast<Graphic*>(comp.get());
-    if (!g || !g->enabled() || !g->raycastTarget || g->IsMarkedForDestroy()) continue;
+    if (!g || !g->IsEnabled() || !g->raycastTarget || g->IsMarkedForDestroy()) continue;
     if (g->HitTest(local)) walk.hits.push_back({g, n, canvas, interactable});
   }
   if (mask && !mask->ScreenClip().Contains(walk.point)) return;  // nothing below shows here
@@ -269,7 +269,7 @@ std::optional<UiHit> UiRaycaster::Raycast(Vec2 screenPx) {
 bool CanvasGroup::InteractableAt(const Node* node) {
   for (const Node* n = node; n; n = n->parent()) {
     for (CanvasGroup* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+      if (!g->IsEnabled()) continue;
       if (!g->interactable) return false;
       if (g->ignoreParentGroups) return true;
     }
@@ -280,7 +280,7 @@ bool CanvasGroup::InteractableAt(const Node* node) {
 bool CanvasGroup::BlocksRaycastsAt(const Node* node) {
   for (const Node* n = node; n; n = n->parent()) {
     for (CanvasGroup* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+      if (!g->IsEnabled()) continue;
       if (!g->blocksRaycasts) return false;
     }
   }
@@ -291,7 +291,7 @@ float CanvasGroup::AlphaAt(const Node* node) {
   float a = 1;
   for (const Node* n = node; n; n = n->parent()) {
     for (CanvasGroup* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+      if (!g->IsEnabled()) continue;
       a *= mathf::Clamp01(g->alpha);
       if (g->ignoreParentGroups) return a;
     }

@@ -49,7 +49,7 @@ class EventSystem {
   bool GestureHasPointer() const { return pressed_ && gestureOwned_; }
   Node* pressNode() const { return data_.pressNode.Get(); }
   Node* dragNode() const { return dragging_ ? data_.dragNode.Get() : nullptr; }
-  bool dragging() const { return dragging_; }
+  bool IsDragging() const { return dragging_; }
 
   DragGesture& gesture() { return gesture_; }
 

@@ -45,7 +45,7 @@ class DragGesture {
   // While false, new gestures are not reported (one in progress still ends).
   bool enabled = true;
 
-  bool active() const { return active_; }
+  bool IsActive() const { return active_; }
   // The last report (Began, Changed or Ended).
   const DragGestureEvent& last() const { return event_; }
 

@@ -35,7 +35,7 @@ struct ScreenQuad {
   bool flipY = false;
   float scaleX = 1;   // output pixels per local unit along each local axis
   float scaleY = 1;
-  bool Rotated() const { return std::fabs(angle) > 0.01f; }
+  bool IsRotated() const { return std::fabs(angle) > 0.01f; }
 };
 ScreenQuad ToScreenQuad(const Affine2& localToScreen, const UiRect& local);
 

@@ -77,7 +77,7 @@ void Image::Draw(const UiDrawContext& ctx) {
   if (preserveAspect && sprite && type == ImageType::Simple) r = FitAspect(r, sprite->size());
   ScreenQuad q = ToScreenQuad(ctx.localToScreen, r);
   if (type == ImageType::Sliced && s->HasBorder()) {
-    if (q.Rotated() || q.flipY) DrawSlicedTurned(ctx, *s, r, tint);
+    if (q.IsRotated() || q.flipY) DrawSlicedTurned(ctx, *s, r, tint);
     else ctx.renderer->DrawNineSlice(*s, q.rect, tint, borderScale * std::min(q.scaleX, q.scaleY));
     return;
   }
@@ -90,7 +90,7 @@ void Image::Draw(const UiDrawContext& ctx) {
 
 // Nine-slice through any transform: sixteen corners in local units, nine textured quads.
 void Image::DrawSlicedTurned(const UiDrawContext& ctx, const Sprite& s, const UiRect& r, Color tint) {
-  if (!s.texture() || !s.texture()->valid()) return;
+  if (!s.texture() || !s.texture()->IsValid()) return;
   const Edges& b = s.border();
   const Edges& out = s.outset();
   float k = borderScale;
@@ -135,7 +135,7 @@ void Image::DrawFilled(const UiDrawContext& ctx, const UiRect& r, Color tint) {
   UiRect area = preserveAspect && sprite ? FitAspect(r, sprite->size()) : r;
   ScreenQuad whole = ToScreenQuad(ctx.localToScreen, area);
   const Sprite* s = base->Resolve(std::max(whole.rect.w, whole.rect.h));
-  if (!s->texture() || !s->texture()->valid()) return;
+  if (!s->texture() || !s->texture()->IsValid()) return;
   RectF L = LogicalRegion(*s);
 
   // The shown part as a fan round the centre of the area (points relative to the centre),

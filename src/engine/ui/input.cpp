@@ -222,16 +222,16 @@ bool Input::PointerDown() { return State().down; }
 namespace {
 
 bool Usable(Node* n) {
-  if (!n->activeInHierarchy() || n->IsMarkedForDestroy()) return false;
+  if (!n->IsActiveInHierarchy() || n->IsMarkedForDestroy()) return false;
   if (!CanvasGroup::InteractableAt(n) || !CanvasGroup::BlocksRaycastsAt(n)) return false;
   for (Selectable* s : n->GetComponents<Selectable>())
-    if (s->enabled() && !s->IsInteractable()) return false;
+    if (s->IsEnabled() && !s->IsInteractable()) return false;
   return n->GetComponent<RectTransform>() != nullptr;
 }
 
 // Reverse draw order: later children (and their subtrees) first, then the node itself.
 Node* FindReverse(Node* n, std::string_view name) {
-  if (!n->activeInHierarchy()) return nullptr;
+  if (!n->IsActiveInHierarchy()) return nullptr;
   for (size_t i = n->ChildCount(); i-- > 0;)
     if (Node* hit = FindReverse(n->GetChild(i), name)) return hit;
   if (n->name() == name && Usable(n)) return n;

@@ -39,9 +39,9 @@ Vec2 LayoutPreferredSize(const RectTransform* rt) { return LayoutPreferredSize(r
 
 Vec2 LayoutPreferredSize(const RectTransform* rt, Vec2 fallback) {
   Vec2 pref = fallback;
-  if (auto* g = rt->GetComponent<LayoutGroup>(); g && g->enabled()) pref = g->preferredSize();
-  else if (auto* t = rt->GetComponent<Text>(); t && t->enabled()) pref = t->PreferredSize();
-  if (auto* e = rt->GetComponent<LayoutElement>(); e && e->enabled()) {
+  if (auto* g = rt->GetComponent<LayoutGroup>(); g && g->IsEnabled()) pref = g->preferredSize();
+  else if (auto* t = rt->GetComponent<Text>(); t && t->IsEnabled()) pref = t->PreferredSize();
+  if (auto* e = rt->GetComponent<LayoutElement>(); e && e->IsEnabled()) {
     if (e->preferredWidth >= 0) pref.x = e->preferredWidth;
     if (e->preferredHeight >= 0) pref.y = e->preferredHeight;
   }
@@ -53,10 +53,10 @@ Vec2 LayoutPreferredSize(const RectTransform* rt, Vec2 fallback) {
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;
   for (auto& ch : node()->Children()) {
-    if (!ch->activeSelf() || ch->IsMarkedForDestroy()) continue;
+    if (!ch->IsActiveSelf() || ch->IsMarkedForDestroy()) continue;
     auto* rt = ch->GetComponent<RectTransform>();
     if (!rt) continue;
-    if (auto* e = ch->GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout) continue;
+    if (auto* e = ch->GetComponent<LayoutElement>(); e && e->IsEnabled() && e->ignoreLayout) continue;
     out.push_back(rt);
   }
   return out;
@@ -221,10 +221,10 @@ void ContentSizeFitter::Apply() {
   auto* rt = GetComponent<RectTransform>();
   if (!rt) return;
   Vec2 pref{-1, -1};
-  if (auto* g = GetComponent<LayoutGroup>(); g && g->enabled()) {
+  if (auto* g = GetComponent<LayoutGroup>(); g && g->IsEnabled()) {
     g->CalculatePreferred();
     pref = g->preferredSize();
-  } else if (auto* t = GetComponent<Text>(); t && t->enabled()) {
+  } else if (auto* t = GetComponent<Text>(); t && t->IsEnabled()) {
     pref = t->PreferredSize();
   }
   if (horizontalFit == Fit::PreferredSize && pref.x >= 0) rt->SetSizeWithCurrentAnchors(Axis::Horizontal, pref.x);

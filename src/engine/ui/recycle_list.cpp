@@ -131,7 +131,7 @@ void RecycleList::UpdateCells() {
   if (!content) return;
   updating_ = true;
   SetupContent();
-  std::erase_if(cells_, [](const Ref<RecycleCell>& c) { return !c.Alive(); });
+  std::erase_if(cells_, [](const Ref<RecycleCell>& c) { return !c.IsAlive(); });
   auto [a, b] = VisibleRange();
   int n = static_cast<int>(items_.size());
   // Park the cells that left the view.

@@ -39,7 +39,7 @@ class ScrollRect : public Component, public DragHandler, public ScrollHandler {
   Vec2 velocity() const { return velocity_; }
   void SetVelocity(Vec2 v) { velocity_ = v; }
   void StopMovement() { velocity_ = {}; }
-  bool dragging() const { return dragging_; }
+  bool IsDragging() const { return dragging_; }
 
   Vec2 normalizedPosition() const;
   void SetNormalizedPosition(Vec2 p);

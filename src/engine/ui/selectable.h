@@ -38,7 +38,7 @@ class Selectable : public Component,
   // Multiplies the subtree while disabled.
   Color disabledLook = Color(0.72f, 0.72f, 0.72f, 0.6f);
 
-  bool interactable() const { return interactable_; }
+  bool IsInteractableSelf() const { return interactable_; }
   void SetInteractable(bool on);
   // Own flag, and every CanvasGroup above allows it.
   bool IsInteractable() const;

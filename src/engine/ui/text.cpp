@@ -125,7 +125,7 @@ void Text::Draw(const UiDrawContext& ctx) {
     rasterPx = kMaxPixelSize;
   }
   TextStyle style = StyleAt(rasterPx, k / up, q.rect.w / up);
-  if (!image_ || imageText_ != text_ || !(imageStyle_ == style) || !image_->texture || !image_->texture->valid()) {
+  if (!image_ || imageText_ != text_ || !(imageStyle_ == style) || !image_->texture || !image_->texture->IsValid()) {
     image_ = TextRasterizer::Render(text_, style);
     imageText_ = text_;
     imageStyle_ = style;
@@ -143,7 +143,7 @@ void Text::Draw(const UiDrawContext& ctx) {
   float bx = hz == 0 ? q.rect.x : hz == 1 ? q.rect.x + (q.rect.w - bw) * 0.5f : q.rect.Right() - bw;
   float by = vt == 0 ? q.rect.y : vt == 1 ? q.rect.y + (q.rect.h - bh) * 0.5f : q.rect.Bottom() - bh;
   RectF dst{bx - img.origin.x * up, by - img.origin.y * up, img.width * up, img.height * up};
-  if (!q.Rotated()) {
+  if (!q.IsRotated()) {
     dst.x = std::round(dst.x);
     dst.y = std::round(dst.y);
   }

@@ -6,7 +6,7 @@
 
 namespace hr {
 
-void Toggle::SetIsOn(bool on, bool notify) {
+void Toggle::SetOn(bool on, bool notify) {
   if (on == isOn_) return;
   isOn_ = on;
   if (on) {
@@ -29,7 +29,7 @@ void Toggle::OnPointerClick(PointerEventData&) {
   if (!IsActiveAndEnabled() || !IsInteractable()) return;
   ToggleGroup* g = group_.Get();
   if (isOn_ && g && !g->allowSwitchOff) return;  // radio buttons stay on
-  SetIsOn(!isOn_);
+  SetOn(!isOn_);
 }
 
 void Toggle::ShowCheckmark(bool instant) {
@@ -67,7 +67,7 @@ void Toggle::OnDestroy() {
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
   std::vector<Toggle*> out;
   for (auto& t : toggles_)
-    if (Toggle* p = t.Get(); p && p->isOn()) out.push_back(p);
+    if (Toggle* p = t.Get(); p && p->IsOn()) out.push_back(p);
   return out;
 }
 

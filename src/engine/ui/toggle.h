@@ -21,10 +21,10 @@ class Toggle : public Selectable, public PointerClickHandler {
   UiEvent<bool> onValueChanged;
   float checkmarkFade = 0.1f;  // seconds
 
-  bool isOn() const { return isOn_; }
+  bool IsOn() const { return isOn_; }
   // Sets the state; onValueChanged runs when it changes and `notify` is true.
-  void SetIsOn(bool on, bool notify = true);
-  void SetIsOnWithoutNotify(bool on) { SetIsOn(on, false); }
+  void SetOn(bool on, bool notify = true);
+  void SetOnWithoutNotify(bool on) { SetOn(on, false); }
 
   ToggleGroup* group() const { return group_.Get(); }
   void SetGroup(ToggleGroup* group);

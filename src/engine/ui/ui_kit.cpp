@@ -87,7 +87,7 @@ Toggle* MakeToggle(Node* parent, std::string name, std::string label, bool on) {
   auto* tg = n->AddComponent<Toggle>();
   tg->targetGraphic = box;
   tg->checkmark = check;
-  tg->SetIsOnWithoutNotify(on);
+  tg->SetOnWithoutNotify(on);
   return tg;
 }
 

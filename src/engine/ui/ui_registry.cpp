@@ -223,7 +223,7 @@ void RegisterUiComponents() {
 
   ComponentRegistry::Register<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
   SelectableFields(ComponentRegistry::Register<Toggle>("Toggle"))
-      .Field("isOn", FieldSetter(&Toggle::SetIsOnWithoutNotify))
+      .Field("isOn", FieldSetter(&Toggle::SetOnWithoutNotify))
       .Field("checkmark", &Toggle::checkmark)
       .Field("checkmarkFade", &Toggle::checkmarkFade, {.min = 0})
       .Field("group", &Toggle::joinGroup);

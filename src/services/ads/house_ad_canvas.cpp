@@ -148,13 +148,13 @@ HouseAdCanvasScreens::~HouseAdCanvasScreens() {
 }
 
 void HouseAdCanvasScreens::Remove(hr::Ref<Node>& node) {
-  if (node.Alive()) Node::Destroy(node.Get());
+  if (node.IsAlive()) Node::Destroy(node.Get());
   node.Reset();
 }
 
 Node* HouseAdCanvasScreens::OverlayParent() {
-  if (parent_.Alive()) return parent_.Get();
-  if (!ownCanvas_.Alive()) {
+  if (parent_.IsAlive()) return parent_.Get();
+  if (!ownCanvas_.IsAlive()) {
     Node* n = Node::Create("HouseAdCanvas");
     n->MarkPersistent();
     auto* canvas = n->AddComponent<hr::Canvas>();
@@ -266,7 +266,7 @@ void HouseAdCanvasScreens::OpenRewarded(const RewardedAdFrame& frame, std::funct
 }
 
 void HouseAdCanvasScreens::UpdateRewarded(const RewardedAdFrame& frame) {
-  if (!rewarded_.root.Alive()) return;
+  if (!rewarded_.root.IsAlive()) return;
   const float t = frame.elapsed;
   // The truck hops along; the passengers hop a beat later.
   const float hop = std::fabs(std::sin(t * kTau * 0.9f));
@@ -340,7 +340,7 @@ void HouseAdCanvasScreens::OpenInterstitial(const InterstitialAdFrame& frame, st
 }
 
 void HouseAdCanvasScreens::UpdateInterstitial(const InterstitialAdFrame& frame) {
-  if (!interstitial_.root.Alive()) return;
+  if (!interstitial_.root.IsAlive()) return;
   for (int i = 0; i < 5; ++i) {
     Node* a = interstitial_.animals[i].Get();
     if (!a) continue;
@@ -367,7 +367,7 @@ void HouseAdCanvasScreens::SetBanner(BannerPosition position, bool shown) {
     Remove(slot);
     return;
   }
-  if (slot.Alive()) return;
+  if (slot.IsAlive()) return;
   bool top = position == BannerPosition::Top;
   Node* banner = Ui(top ? "HouseAdBannerTop" : "HouseAdBannerBottom", OverlayParent());
   banner->SetAsLastSibling();

@@ -82,7 +82,7 @@ class HouseAdCanvasScreens : public IHouseAdScreens {
   // A full-screen overlay root under OverlayParent, drawn on top.
   hr::Node* MakeOverlay(const char* name, hr::Color backdrop);
   static void Remove(hr::Ref<hr::Node>& node);
-  static hr::Node* Shown(const hr::Ref<hr::Node>& node) { return node.Alive() ? node.Get() : nullptr; }
+  static hr::Node* Shown(const hr::Ref<hr::Node>& node) { return node.IsAlive() ? node.Get() : nullptr; }
 
   hr::Ref<hr::Node> parent_;
   hr::Ref<hr::Node> ownCanvas_;

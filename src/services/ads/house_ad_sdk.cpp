@@ -163,7 +163,7 @@ void HouseAdSdk::HideBannerAtBottom() { HideBanner(BannerPosition::Bottom); }
 // --- the clock of the adverts ---------------------------------------------------------------
 
 void HouseAdSdk::StartTicking() {
-  if (!ticking_.Done()) return;
+  if (!ticking_.IsDone()) return;
   std::weak_ptr<HouseAdSdk*> weak = self_;
   ticking_ = hr::Routines::Every([weak] {
     auto self = weak.lock();

@@ -45,7 +45,7 @@ hr::LoadResult<std::shared_ptr<const SDKInfo>> SDKInfo::Load(std::string_view re
   auto info = std::make_shared<SDKInfo>();
   hr::JsonReader r(*doc.value, hr::Resources::DisplayName(rel));
   r.Read(*info);
-  if (!r.Ok()) {
+  if (!r.IsOk()) {
     out.error = r.FirstError();
     return out;
   }
