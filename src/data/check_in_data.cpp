@@ -28,13 +28,13 @@ CheckInData CheckInData::GetLocalData() {
   CheckInData data;
   PlayerPrefsGame& prefs = Prefs();
   if (IsFirstRun(K::isNewCheckIn)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.FirstCheckIn = TimeStampHelper::GetTimeStamp_SecondStr();
     prefs.SaveData(K::FirstCheckIn, data.FirstCheckIn);
     data.LastCheckIn.clear();
     prefs.SaveData(K::LastCheckIn, data.LastCheckIn);
     data.CheckInTimes = 0;
     prefs.SaveData(K::CheckInTimes, data.CheckInTimes);
-    // Written last: a stop part-way leaves the record to be created again.
     prefs.SaveData(K::isNewCheckIn, false);
     return data;
   }

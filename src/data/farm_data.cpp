@@ -25,8 +25,8 @@ bool ReadRecord(const Json& j, RecordData& out, std::string& why) {
   return true;
 }
 
-bool ReadAnimals(const Json& j, IntMap<RecordData>& out, std::string& why) {
-  return json_text::ReadMap(j, out, ReadRecord, why);
+bool ReadAnimals(const Json& j, IntMap<RecordData>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, ReadRecord, why, skipped);
 }
 
 Json RecordToJson(const RecordData& r) {
@@ -41,9 +41,9 @@ Json RecordToJson(const RecordData& r) {
 FarmData FarmData::GetLocalData() {
   FarmData data;
   if (IsFirstRun(K::isNewFarm)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.SaveAnimals();
     data.RecordOfflineTimeStamp();
-    // Written last: a stop part-way leaves the record to be created again.
     Prefs().SaveData(K::isNewFarm, false);
     return data;
   }

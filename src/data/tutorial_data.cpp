@@ -31,12 +31,12 @@ TutorialData TutorialData::GetLocalData() {
   TutorialData data;
   PlayerPrefsGame& prefs = Prefs();
   if (IsFirstRun(K::isNewTutorial)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     // Every step pending, the check-in button not pressed, no level played.
 #define HR_SAVE(field, key) prefs.SaveData(K::key, data.field);
     HR_TUTORIAL_FLAGS(HR_SAVE)
 #undef HR_SAVE
     prefs.SaveData(K::PlayTimes, data.playTimes_);
-    // Written last: a stop part-way leaves the record to be created again.
     prefs.SaveData(K::isNewTutorial, false);
     return data;
   }

@@ -21,16 +21,39 @@ bool ReadGrade(const Json& j, ScoreGrade& out, std::string& why) {
   return true;
 }
 
-bool ReadGradeMap(const Json& j, IntMap<ScoreGrade>& out, std::string& why) {
-  return json_text::ReadMap(j, out, ReadGrade, why);
+// Grades are read level by level: a bad grade loses that level's grade, not the city's.
+bool ReadCityGrades(const Json& j, IntMap<IntMap<ScoreGrade>>& out, std::string& why,
+                    json_text::Skipped* skipped) {
+  if (!j.is_object()) {
+    why = "expected an object";
+    return false;
+  }
+  IntMap<IntMap<ScoreGrade>> cities;
+  for (const auto& [name, city] : j.items()) {
+    int32_t id = 0;
+    IntMap<ScoreGrade> grades;
+    json_text::Skipped inner;
+    std::string problem;
+    if (!json_text::ReadKey(name, id, problem)) {
+    } else if (!json_text::ReadMap(city, grades, ReadGrade, problem, skipped ? &inner : nullptr)) {
+      problem = "member \"" + name + "\": " + problem;
+    } else {
+      for (std::string& s : inner) skipped->push_back("city \"" + name + "\", " + s);
+      cities.Set(id, std::move(grades));
+      continue;
+    }
+    if (!skipped) {
+      why = std::move(problem);
+      return false;
+    }
+    skipped->push_back(std::move(problem));
+  }
+  out = std::move(cities);
+  return true;
 }
 
-bool ReadCityGrades(const Json& j, IntMap<IntMap<ScoreGrade>>& out, std::string& why) {
-  return json_text::ReadMap(j, out, ReadGradeMap, why);
-}
-
-bool ReadLevels(const Json& j, IntMap<int32_t>& out, std::string& why) {
-  return json_text::ReadMap(j, out, json_text::ReadInt, why);
+bool ReadLevels(const Json& j, IntMap<int32_t>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, json_text::ReadInt, why, skipped);
 }
 
 }  // namespace
@@ -38,10 +61,10 @@ bool ReadLevels(const Json& j, IntMap<int32_t>& out, std::string& why) {
 UserCityData UserCityData::GetLocalData() {
   UserCityData data;
   if (IsFirstRun(K::isNewCityData)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.UnlockCity(0);
     data.SwitchCity(0);
     data.ActiveCity(0);
-    // The flags go last, so a stop part-way leaves the record to be created again.
     Prefs().SaveData(K::UpgradeCityData, false);
     Prefs().SaveData(K::isNewCityData, false);
     return data;

@@ -27,12 +27,12 @@ bool ReadSkill(const Json& j, SkillLvData& out, std::string& why) {
          json_text::ReadIntMember(j, "durationLv", out.durationLv, why);
 }
 
-bool ReadSkills(const Json& j, IntMap<SkillLvData>& out, std::string& why) {
-  return json_text::ReadMap(j, out, ReadSkill, why);
+bool ReadSkills(const Json& j, IntMap<SkillLvData>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, ReadSkill, why, skipped);
 }
 
-bool ReadStampMap(const Json& j, IntMap<std::string>& out, std::string& why) {
-  return json_text::ReadMap(j, out, json_text::ReadString, why);
+bool ReadStampMap(const Json& j, IntMap<std::string>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, json_text::ReadString, why, skipped);
 }
 
 Json StampMapToJson(const IntMap<std::string>& map) {
@@ -61,6 +61,7 @@ int64_t LegacyGoldToLong(float legacy) {
 UserData UserData::GetLocalData() {
   UserData data;
   if (IsFirstRun(K::isNewUser)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.InitUserData(CurrentUserDefaults());
     return data;
   }
@@ -115,7 +116,6 @@ void UserData::InitUserData(const UserDefaultSetting& defaults) {
   ApplyCharacterSkin(defaults.CharacterSkinId);
   UnlockSkill(0);
   ApplySkill(0);
-  // Written last: a stop before this point leaves the record to be created again.
   Prefs().SaveData(K::isNewUser, false);
 }
 
