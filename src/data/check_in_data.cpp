@@ -1,7 +1,10 @@
 #include "data/check_in_data.h"
 
+#include <algorithm>
+
 #include "data/record_io.h"
 #include "util/time_stamp_helper.h"
+#include "engine/log.h"
 
 namespace hayride {
 
@@ -15,7 +18,7 @@ std::string LoadStamp(K key) {
   std::string text = LoadString(key, "");
   int64_t stamp = 0;
   if (!text.empty() && !PlayerPrefsGame::ParseLong(text, stamp)) {
-    Debuger::LogWarning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; the default is used",
+    hr::Log::Warning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; the default is used",
                                PlayerPrefsGame::KeyText(key), text));
     text.clear();
   }
@@ -49,6 +52,15 @@ void CheckInData::CheckIn() {
   Prefs().SaveData(K::LastCheckIn, LastCheckIn);
   CheckInTimes = SaturatingAdd(CheckInTimes, 1);
   Prefs().SaveData(K::CheckInTimes, CheckInTimes);
+}
+
+}  // namespace hayride
+
+namespace hayride {
+
+void CheckInData::ClampTo(const StoredLimits& limits) {
+  CheckInTimes = stored_limits::Clamp(PlayerPrefsGame::KeyText(K::CheckInTimes), CheckInTimes, 0,
+                                      std::max(limits.checkIns, 0));
 }
 
 }  // namespace hayride

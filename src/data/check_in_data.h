@@ -4,6 +4,8 @@
 // it, and it saves both fields before returning.
 #pragma once
 
+#include "data/stored_limits.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,10 @@ class CheckInData {
 
   // LastCheckIn ← now, CheckInTimes + 1.
   void CheckIn();
+
+  // Brings loaded values into what the settings allow, with a warning per value changed; only
+  // memory changes (see data/stored_limits.h).
+  void ClampTo(const StoredLimits& limits);
 };
 
 }  // namespace hayride

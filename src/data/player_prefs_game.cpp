@@ -5,6 +5,7 @@
 #include "core/debuger.h"
 #include "core/game_main.h"
 #include "engine/player_prefs.h"
+#include "engine/log.h"
 
 namespace hayride {
 
@@ -27,7 +28,7 @@ bool Resolve(PersistenceKey key, std::string& text) { return Resolve(key, GameMa
 
 // A value the game cannot read is kept aside before a later write replaces it.
 void WarnWrongKind(const std::string& text, std::string_view kind) {
-  Debuger::LogWarning(Format("stored value \"{0}\" is not {1}; the default is used", text, kind));
+  hr::Log::Warning(Format("stored value \"{0}\" is not {1}; the default is used", text, kind));
   hr::PlayerPrefs::Rescue(text, "not " + std::string(kind));
 }
 
@@ -133,7 +134,7 @@ std::optional<int64_t> PlayerPrefsGame::TryGetDataLong(PersistenceKey key) {
   if (text == DefaultStr) return std::nullopt;
   int64_t value = 0;
   if (ParseLong(text, value)) return value;
-  Debuger::LogWarning(Format("stored value \"{0}\" is not a decimal integer: \"{1}\"; the default is used",
+  hr::Log::Warning(Format("stored value \"{0}\" is not a decimal integer: \"{1}\"; the default is used",
                              KeyText(key), text));
   hr::PlayerPrefs::Rescue(KeyText(key), "not a decimal integer");
   return std::nullopt;

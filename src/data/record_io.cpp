@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/player_prefs.h"
+#include "engine/log.h"
 
 namespace hayride::record_io {
 
@@ -24,14 +25,14 @@ bool IsFirstRun(PersistenceKey flag) {
   IntBoolen value = Prefs().GetDataBoolen(flag, PlayerPrefsGame::DefaultBoolen);
   if (!value.IsEmpty()) return false;
   if (PlayerPrefsGame::HasData(flag)) {
-    Debuger::LogWarning(Format("flag \"{0}\" holds an unexpected value; it counts as stored",
+    hr::Log::Warning(Format("flag \"{0}\" holds an unexpected value; it counts as stored",
                                PlayerPrefsGame::KeyText(flag)));
     return false;
   }
   // Only a record's own flag (the first key of its block) has a block to look at.
   const bool blockFlag = static_cast<int>(flag) % 100 == 0;
   if (std::optional<PersistenceKey> stored = blockFlag ? StoredKeyOfBlock(flag) : std::nullopt) {
-    Debuger::LogWarning(Format(
+    hr::Log::Warning(Format(
         "flag \"{0}\" is missing but the record's values are stored (\"{1}\" among them); they are "
         "loaded and the flag is written back",
         PlayerPrefsGame::KeyText(flag), PlayerPrefsGame::KeyText(*stored)));
@@ -48,7 +49,7 @@ void KeepUnreadable(PersistenceKey key, std::string_view reason) {
 }
 
 void WarnMissing(PersistenceKey key) {
-  Debuger::LogWarning(
+  hr::Log::Warning(
       Format("stored value \"{0}\" is missing; the default is used", PlayerPrefsGame::KeyText(key)));
 }
 

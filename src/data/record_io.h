@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/log.h"
 #include "core/debuger.h"
 #include "data/int_map.h"
 #include "data/player_prefs_game.h"
@@ -56,14 +57,14 @@ T LoadJson(PersistenceKey key, IfAbsent absent, IfAbsent null, Read read) {
   json_text::Json j;
   std::string why;
   if (!json_text::Parse(text, j, why)) {
-    Debuger::LogWarning(Format("stored value \"{0}\" cannot be read ({1}); the default is used",
+    hr::Log::Warning(Format("stored value \"{0}\" cannot be read ({1}); the default is used",
                                PlayerPrefsGame::KeyText(key), why));
     KeepUnreadable(key, why);
     return out;
   }
   if (j.is_null()) {
     if (null == IfAbsent::Warn) {
-      Debuger::LogWarning(
+      hr::Log::Warning(
           Format("stored value \"{0}\" is null; the default is used", PlayerPrefsGame::KeyText(key)));
     }
     return out;
@@ -71,7 +72,7 @@ T LoadJson(PersistenceKey key, IfAbsent absent, IfAbsent null, Read read) {
   T value{};
   json_text::Skipped skipped;
   if (!read(j, value, why, &skipped)) {
-    Debuger::LogWarning(Format("stored value \"{0}\" has the wrong shape ({1}); the default is used",
+    hr::Log::Warning(Format("stored value \"{0}\" has the wrong shape ({1}); the default is used",
                                PlayerPrefsGame::KeyText(key), why));
     KeepUnreadable(key, "wrong shape: " + why);
     return out;
@@ -79,7 +80,7 @@ T LoadJson(PersistenceKey key, IfAbsent absent, IfAbsent null, Read read) {
   if (!skipped.empty()) {
     std::string all;
     for (const std::string& s : skipped) {
-      Debuger::LogWarning(
+      hr::Log::Warning(
           Format("stored value \"{0}\": {1}; that entry is left out", PlayerPrefsGame::KeyText(key), s));
       all += (all.empty() ? "" : "; ") + s;
     }

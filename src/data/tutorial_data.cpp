@@ -1,5 +1,7 @@
 #include "data/tutorial_data.h"
 
+#include <limits>
+
 #include "data/record_io.h"
 
 namespace hayride {
@@ -78,6 +80,15 @@ HR_COMPLETE(ClickCheckIn, clickCheckIn_, ClickCheckIn, true)
 void TutorialData::AddPlayTimers() {
   playTimes_ = SaturatingAdd(playTimes_, 1);
   Prefs().SaveData(K::PlayTimes, playTimes_);
+}
+
+}  // namespace hayride
+
+namespace hayride {
+
+void TutorialData::ClampTo(const StoredLimits&) {
+  playTimes_ = stored_limits::Clamp(PlayerPrefsGame::KeyText(K::PlayTimes), playTimes_, 0,
+                                    std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace hayride

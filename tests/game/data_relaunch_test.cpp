@@ -183,4 +183,37 @@ TEST_F(SavedGameRelaunchTest, UnreadableRecordsAreKeptAsideAndTheGameStillStarts
   }
 }
 
+// Values beyond the settings (1,000 animals of a kind that stops at 20, city 99 of two, truck
+// level -1, weapon level -1, negative balances) are held to them at every start, and what the game
+// then saves is in range.
+TEST_F(SavedGameRelaunchTest, StoredValuesBeyondTheSettingsAreHeldToThem) {
+  ASSERT_EQ(Launch().code, 0);
+  {
+    Db db(File());
+    db.Exec("UPDATE prefs SET value = '-5' WHERE key = 'NewGold';"
+            "UPDATE prefs SET value = -3 WHERE key = 'Diamond';"
+            "UPDATE prefs SET value = 99 WHERE key IN ('CurCityIdData', 'UnlockedCityData');"
+            "UPDATE prefs SET value = -1 WHERE key = 'CarId';"
+            "UPDATE prefs SET value = '{\"0\":{\"sizeLv\":-1,\"durationLv\":1}}' WHERE key = 'SkillsLevel';"
+            "UPDATE prefs SET value = '{\"0\":{\"count\":1000,\"lastTimeStamp\":\"100\"}}' "
+            "WHERE key = 'AnimalRecord'");
+  }
+  for (int run = 0; run < 2; ++run) {
+    testsupport::RunResult r = Launch();
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"diamonds\":0,\"city\":1"), std::string::npos) << r.out;
+    if (run == 0) {
+      for (const char* key : {"NewGold", "Diamond", "UnlockedCityData", "CurCityIdData", "CarId",
+                              "SkillsLevel.0.sizeLv", "AnimalRecord.0.count"}) {
+        EXPECT_NE(r.err.find(std::string("stored value \"") + key + "\""), std::string::npos) << key;
+      }
+    }
+  }
+  // The farm stamps its animals when focus comes back, which saves the held count.
+  Db db(File());
+  const std::vector<std::string> animals = db.Column("SELECT value FROM prefs WHERE key = 'AnimalRecord'");
+  ASSERT_EQ(animals.size(), 1u);
+  EXPECT_TRUE(animals[0].starts_with(R"({"0":{"count":20,)")) << animals[0];
+}
+
 }  // namespace
