@@ -101,6 +101,15 @@ TEST_F(SavedGameRelaunchTest, AFolderThatCannotBeMadeEndsTheGame) {
   std::ofstream(dir_ / "blocker") << "a file where the folder should be";
   const fs::path data = dir_ / "blocker" / "data";
   ExpectRefused(Launch(data), data.string(), "cannot create the data folder");
+
+  // Without --data-dir the user's data folder is used; here a file stands where it would go.
+  std::ofstream(dir_ / "xdg") << "a file where the user data folders should be";
+  testsupport::RunResult r =
+      testsupport::RunBinary(HAYRIDE_BINARY, {"--headless", "--script", (dir_ / "s.txt").string()}, dir_);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot make the user data folder"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no folder to keep the saved game in"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(SavedGameRelaunchTest, AStoreLockedByAnotherProgramEndsTheGameAndStaysAsItWas) {
