@@ -20,6 +20,7 @@ std::string LoadStamp(K key) {
   if (!text.empty() && !PlayerPrefsGame::ParseLong(text, stamp)) {
     hr::Log::Warning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; the default is used",
                                PlayerPrefsGame::KeyText(key), text));
+    KeepUnreadable(key, "not a time stamp");
     text.clear();
   }
   return text;

@@ -60,6 +60,7 @@ FarmData FarmData::GetLocalData() {
     hr::Log::Warning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; it is set to now",
                                PlayerPrefsGame::KeyText(K::FarmOfflineTimeStamp),
                                data.farmOfflineTimeStamp_));
+    KeepUnreadable(K::FarmOfflineTimeStamp, "not a time stamp");
     data.RecordOfflineTimeStamp();
   }
   return data;

@@ -335,6 +335,12 @@ TEST_F(RecordBadDataTest, ScalarFieldsReadTheirDefault) {
     SCOPED_TRACE(c.key);
     Run(c);
   }
+  // What could not be read was kept before the change replaced it.
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"NewGold", "12a"}, {"NewGold", "1e3"}, {"NewGold", "1500"}, {"Diamond", "25"},
+           {"LastCheckIn", "yesterday"}, {"FarmOfflineTimeStamp", "soon"}, {"Volume", "1"}}) {
+    EXPECT_TRUE(Rescued(key, value)) << key << " " << value;
+  }
 }
 
 // A first-run flag whose row is lost while the record's values are stored is a lost row, not a
