@@ -15,7 +15,7 @@ namespace hr {
 //
 // All calls go through one shared store. Before Open() (or after Close(), or when Open() failed)
 // calls use a throwaway in-memory store, so tools and tests never crash; a warning is logged the
-// first time that happens.
+// first time that happens. The game itself does not start without a file store.
 //
 // A database file that SQLite reports as damaged or as not a database (or whose `prefs` table has
 // the wrong shape) is renamed to `prefs.sqlite3.corrupt-YYYYMMDD-HHMMSS[-N]` next to it, together
