@@ -77,6 +77,8 @@ class SavedGameRelaunchTest : public ::testing::Test {
     return testsupport::RunBinary(HAYRIDE_BINARY, GameArgs(data), dir_);
   }
 
+  void ExpectKeptAcrossRelaunches(const std::string& stored, const std::string& savedAs);
+
   std::vector<fs::path> AsideFiles() const {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(Data()))
@@ -151,45 +153,40 @@ TEST_F(SavedGameRelaunchTest, AStoreThatCannotBeWrittenEndsTheGameAndIsNotMovedA
   EXPECT_EQ(ReadBytes(File()), before);
 }
 
-// One unreadable animal costs that animal only, across relaunches; the text as found is kept
-// after the farm saves over it. Text nested 100,000 deep loads as a bad value instead of crashing
-// every start.
-TEST_F(SavedGameRelaunchTest, UnreadableRecordsAreKeptAsideAndTheGameStillStarts) {
-  struct Case {
-    std::string name;
-    std::string stored;
-    std::string savedAs;  // how AnimalRecord starts after the farm saved it; empty: it may not have
-  };
-  const Case cases[] = {
-      {"an animal without its time stamp", R"({"0":{"count":2,"lastTimeStamp":"100"},"1":{"count":5}})",
-       R"({"0":{"count":2,"lastTimeStamp":)"},
-      {"nested 100,000 deep", std::string(100000, '[') + std::string(100000, ']'), ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(Data());
-    ASSERT_EQ(Launch().code, 0);
-    {
-      Db db(File());
-      db.Exec("UPDATE prefs SET value = '" + c.stored + "' WHERE key = 'AnimalRecord'");
-    }
-    for (int run = 0; run < 2; ++run) {
-      testsupport::RunResult r = Launch();
-      EXPECT_EQ(r.code, 0) << r.err;
-      EXPECT_NE(r.out.find("\"gold\""), std::string::npos) << "the game ran";
-    }
-    Db db(File());
-    const std::vector<std::string> animals = db.Column("SELECT value FROM prefs WHERE key = 'AnimalRecord'");
-    ASSERT_EQ(animals.size(), 1u);
-    if (!c.savedAs.empty()) {
-      EXPECT_TRUE(animals[0].starts_with(c.savedAs)) << animals[0];
-      EXPECT_EQ(animals[0].find("\"1\""), std::string::npos) << "the bad entry is not written back";
-    }
-    const std::vector<std::string> kept = db.Column("SELECT value FROM prefs_rescued WHERE key = 'AnimalRecord'");
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(kept[0] == c.stored) << kept[0].substr(0, 80);
-    EXPECT_TRUE(AsideFiles().empty());
+// Launches the game twice on a store whose AnimalRecord holds `stored`: it starts both times, the
+// text as found stays in the rescue table, and a saved record starts with `savedAs` (when given)
+// and holds no animal 1.
+void SavedGameRelaunchTest::ExpectKeptAcrossRelaunches(const std::string& stored, const std::string& savedAs) {
+  ASSERT_EQ(Launch().code, 0);
+  { Db(File()).Exec("UPDATE prefs SET value = '" + stored + "' WHERE key = 'AnimalRecord'"); }
+  for (int run = 0; run < 2; ++run) {
+    testsupport::RunResult r = Launch();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"gold\""), std::string::npos) << "the game ran";
   }
+  Db db(File());
+  const std::vector<std::string> animals = db.Column("SELECT value FROM prefs WHERE key = 'AnimalRecord'");
+  ASSERT_EQ(animals.size(), 1u);
+  if (!savedAs.empty()) {
+    EXPECT_TRUE(animals[0].starts_with(savedAs)) << animals[0];
+    EXPECT_EQ(animals[0].find("\"1\""), std::string::npos) << "the bad entry is not written back";
+  }
+  const std::vector<std::string> kept = db.Column("SELECT value FROM prefs_rescued WHERE key = 'AnimalRecord'");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept[0] == stored) << kept[0].substr(0, 80);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+// One unreadable animal costs that animal only, across relaunches; the text as found is kept
+// after the farm saves over it.
+TEST_F(SavedGameRelaunchTest, AnUnreadableAnimalIsLeftOutAndKeptAside) {
+  ExpectKeptAcrossRelaunches(R"({"0":{"count":2,"lastTimeStamp":"100"},"1":{"count":5}})",
+                             R"({"0":{"count":2,"lastTimeStamp":)");
+}
+
+// Text nested 100,000 deep loads as a bad value instead of crashing every start.
+TEST_F(SavedGameRelaunchTest, ARecordNestedTooDeepStillLetsTheGameStart) {
+  ExpectKeptAcrossRelaunches(std::string(100000, '[') + std::string(100000, ']'), "");
 }
 
 // Values beyond the settings (1,000 animals of a kind that stops at 20, city 99 of two, truck
