@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/record_io.h"
-#include "util/time_stamp_helper.h"
 #include "engine/log.h"
+#include "util/time_stamp_helper.h"
 
 namespace hayride {
 
@@ -19,7 +19,7 @@ std::string LoadStamp(K key) {
   int64_t stamp = 0;
   if (!text.empty() && !PlayerPrefsGame::ParseLong(text, stamp)) {
     hr::Log::Warning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; the default is used",
-                               PlayerPrefsGame::KeyText(key), text));
+                            PlayerPrefsGame::KeyText(key), text));
     KeepUnreadable(key, "not a time stamp");
     text.clear();
   }

@@ -4,10 +4,10 @@
 // it, and it saves both fields before returning.
 #pragma once
 
-#include "data/stored_limits.h"
-
 #include <cstdint>
 #include <string>
+
+#include "data/stored_limits.h"
 
 namespace hayride {
 

@@ -1,8 +1,8 @@
 #include "data/farm_data.h"
 
 #include "data/record_io.h"
-#include "util/time_stamp_helper.h"
 #include "engine/log.h"
+#include "util/time_stamp_helper.h"
 
 namespace hayride {
 
@@ -58,8 +58,8 @@ FarmData FarmData::GetLocalData() {
     data.RecordOfflineTimeStamp();
   } else if (!PlayerPrefsGame::ParseLong(data.farmOfflineTimeStamp_, stamp)) {
     hr::Log::Warning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; it is set to now",
-                               PlayerPrefsGame::KeyText(K::FarmOfflineTimeStamp),
-                               data.farmOfflineTimeStamp_));
+                            PlayerPrefsGame::KeyText(K::FarmOfflineTimeStamp),
+                            data.farmOfflineTimeStamp_));
     KeepUnreadable(K::FarmOfflineTimeStamp, "not a time stamp");
     data.RecordOfflineTimeStamp();
   }

@@ -4,8 +4,8 @@
 
 #include "core/debuger.h"
 #include "core/game_main.h"
-#include "engine/player_prefs.h"
 #include "engine/log.h"
+#include "engine/player_prefs.h"
 
 namespace hayride {
 
@@ -135,7 +135,7 @@ std::optional<int64_t> PlayerPrefsGame::TryGetDataLong(PersistenceKey key) {
   int64_t value = 0;
   if (ParseLong(text, value)) return value;
   hr::Log::Warning(Format("stored value \"{0}\" is not a decimal integer: \"{1}\"; the default is used",
-                             KeyText(key), text));
+                          KeyText(key), text));
   hr::PlayerPrefs::Rescue(KeyText(key), "not a decimal integer");
   return std::nullopt;
 }

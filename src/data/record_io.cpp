@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/player_prefs.h"
 #include "engine/log.h"
+#include "engine/player_prefs.h"
 
 namespace hayride::record_io {
 
@@ -26,7 +26,7 @@ bool IsFirstRun(PersistenceKey flag) {
   if (!value.IsEmpty()) return false;
   if (PlayerPrefsGame::HasData(flag)) {
     hr::Log::Warning(Format("flag \"{0}\" holds an unexpected value; it counts as stored",
-                               PlayerPrefsGame::KeyText(flag)));
+                            PlayerPrefsGame::KeyText(flag)));
     return false;
   }
   // Only a record's own flag (the first key of its block) has a block to look at.

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log.h"
 #include "core/debuger.h"
 #include "data/int_map.h"
 #include "data/player_prefs_game.h"
+#include "engine/log.h"
 #include "engine/player_prefs.h"
 
 namespace hayride::record_io {
@@ -58,7 +58,7 @@ T LoadJson(PersistenceKey key, IfAbsent absent, IfAbsent null, Read read) {
   std::string why;
   if (!json_text::Parse(text, j, why)) {
     hr::Log::Warning(Format("stored value \"{0}\" cannot be read ({1}); the default is used",
-                               PlayerPrefsGame::KeyText(key), why));
+                            PlayerPrefsGame::KeyText(key), why));
     KeepUnreadable(key, why);
     return out;
   }
@@ -73,7 +73,7 @@ T LoadJson(PersistenceKey key, IfAbsent absent, IfAbsent null, Read read) {
   json_text::Skipped skipped;
   if (!read(j, value, why, &skipped)) {
     hr::Log::Warning(Format("stored value \"{0}\" has the wrong shape ({1}); the default is used",
-                               PlayerPrefsGame::KeyText(key), why));
+                            PlayerPrefsGame::KeyText(key), why));
     KeepUnreadable(key, "wrong shape: " + why);
     return out;
   }

@@ -4,9 +4,9 @@
 // Written through.
 #pragma once
 
-#include "data/stored_limits.h"
-
 #include <cstdint>
+
+#include "data/stored_limits.h"
 
 namespace hayride {
 

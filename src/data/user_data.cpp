@@ -5,8 +5,8 @@
 #include "data/persistence_key.h"
 #include "data/record_io.h"
 #include "data/user_defaults.h"
-#include "util/time_stamp_helper.h"
 #include "engine/log.h"
+#include "util/time_stamp_helper.h"
 
 namespace hayride {
 
@@ -239,7 +239,7 @@ void ClampSkins(K mapKey, K curKey, IntMap<std::string>& skins, int32_t& current
   if (!skins.empty() && !skins.Contains(current)) {
     const int32_t first = skins.begin()->first;
     hr::Log::Warning(Format("stored value \"{0}\" is {1}, a skin not unlocked; it reads as {2}",
-                               PlayerPrefsGame::KeyText(curKey), current, first));
+                            PlayerPrefsGame::KeyText(curKey), current, first));
     current = first;
   }
 }
@@ -272,7 +272,7 @@ void UserData::ClampTo(const StoredLimits& limits) {
   if (!skillsLevel_.empty() && !skillsLevel_.Contains(curSkillId_)) {
     const int32_t first = skillsLevel_.begin()->first;
     hr::Log::Warning(Format("stored value \"{0}\" is {1}, a weapon not owned; it reads as {2}",
-                               PlayerPrefsGame::KeyText(K::CurSkillId), curSkillId_, first));
+                            PlayerPrefsGame::KeyText(K::CurSkillId), curSkillId_, first));
     curSkillId_ = first;
   }
 
