@@ -92,11 +92,12 @@ bool ReadMap(const Json& j, IntMap<V>& out, ReadValue readValue, std::string& wh
     int32_t key = 0;
     V v{};
     std::string problem;
-    if (!ReadKey(name, key, problem)) {
-      // `problem` names the member already.
-    } else if (!readValue(value, v, problem)) {
+    bool ok = ReadKey(name, key, problem);  // the problem names the member already
+    if (ok && !readValue(value, v, problem)) {
       problem = "member \"" + name + "\": " + problem;
-    } else {
+      ok = false;
+    }
+    if (ok) {
       map.Set(key, std::move(v));
       continue;
     }

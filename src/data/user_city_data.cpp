@@ -36,10 +36,12 @@ bool ReadCityGrades(const Json& j, IntMap<IntMap<ScoreGrade>>& out, std::string&
     IntMap<ScoreGrade> grades;
     json_text::Skipped inner;
     std::string problem;
-    if (!json_text::ReadKey(name, id, problem)) {
-    } else if (!json_text::ReadMap(city, grades, ReadGrade, problem, skipped ? &inner : nullptr)) {
+    bool ok = json_text::ReadKey(name, id, problem);  // the problem names the member already
+    if (ok && !json_text::ReadMap(city, grades, ReadGrade, problem, skipped ? &inner : nullptr)) {
       problem = "member \"" + name + "\": " + problem;
-    } else {
+      ok = false;
+    }
+    if (ok) {
       for (std::string& s : inner) skipped->push_back("city \"" + name + "\", " + s);
       cities.Set(id, std::move(grades));
       continue;
