@@ -245,11 +245,15 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
   if (!options.assetsDir.empty()) hr::Resources::SetRoot(options.assetsDir);
   hr::Log::Info("assets: " + options.assetsDir.string());
 
+  // Without a store that can be written nothing the player does would be kept: stop before the
+  // first screen rather than play on and lose it all.
   if (options.dataDir.empty()) {
-    hr::Log::Warning("no data folder: progress is not saved");
-  } else if (!hr::PlayerPrefs::Open(options.dataDir)) {
-    hr::Log::Warning("cannot open the saved game in " + options.dataDir.string() +
-                     ": progress is not saved");
+    std::cerr << "hayride: there is no folder to keep the saved game in; pass --data-dir DIR\n";
+    return kExitFailure;
+  }
+  if (std::string error; !hr::PlayerPrefs::Open(options.dataDir, error)) {
+    std::cerr << "hayride: cannot open the saved game: " << error << '\n';
+    return kExitFailure;
   }
 
   // Declared before the engine so the window outlives everything the scene owns.

@@ -179,8 +179,7 @@ std::string ResolveDefaults(Options& o) {
       o.dataDir = fs::path(pref);
       SDL_free(pref);
     } else {
-      hr::Log::Warning(std::string("no user data folder (") + SDL_GetError() +
-                       "); progress is kept in memory only");
+      hr::Log::Error(std::string("cannot make the user data folder: ") + SDL_GetError());
     }
   }
   return {};

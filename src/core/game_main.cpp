@@ -15,6 +15,7 @@
 #include "services/localization_manager.h"
 #include "services/vibration.h"
 #include "core/setting_mananger.h"
+#include "core/stored_limits_setup.h"
 #include "data/persistent_data_mgr.h"
 #include "data/check_in_data.h"
 #include "data/user_data.h"
@@ -45,6 +46,7 @@ void GameMain::Awake() {
 
 void GameMain::Start() {
   EnsureFirstLaunchRecords(GetDataMgr());
+  ClampStoredRecords(*this);
   NewGame();
   // step 2: the level controller
   SetAdditionalAttributes(std::make_shared<GameAdditionalAttributes>());

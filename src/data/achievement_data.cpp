@@ -9,8 +9,8 @@ using json_text::Json;
 using K = PersistenceKey;
 
 namespace {
-bool ReadStars(const Json& j, IntMap<bool>& out, std::string& why) {
-  return json_text::ReadMap(j, out, json_text::ReadBool, why);
+bool ReadStars(const Json& j, IntMap<bool>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, json_text::ReadBool, why, skipped);
 }
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "data/check_in_data.h"
 
+#include <algorithm>
+
 #include "data/record_io.h"
+#include "engine/log.h"
 #include "util/time_stamp_helper.h"
 
 namespace hayride {
@@ -15,8 +18,9 @@ std::string LoadStamp(K key) {
   std::string text = LoadString(key, "");
   int64_t stamp = 0;
   if (!text.empty() && !PlayerPrefsGame::ParseLong(text, stamp)) {
-    Debuger::LogWarning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; the default is used",
-                               PlayerPrefsGame::KeyText(key), text));
+    hr::Log::Warning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; the default is used",
+                            PlayerPrefsGame::KeyText(key), text));
+    KeepUnreadable(key, "not a time stamp");
     text.clear();
   }
   return text;
@@ -28,13 +32,13 @@ CheckInData CheckInData::GetLocalData() {
   CheckInData data;
   PlayerPrefsGame& prefs = Prefs();
   if (IsFirstRun(K::isNewCheckIn)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.FirstCheckIn = TimeStampHelper::GetTimeStamp_SecondStr();
     prefs.SaveData(K::FirstCheckIn, data.FirstCheckIn);
     data.LastCheckIn.clear();
     prefs.SaveData(K::LastCheckIn, data.LastCheckIn);
     data.CheckInTimes = 0;
     prefs.SaveData(K::CheckInTimes, data.CheckInTimes);
-    // Written last: a stop part-way leaves the record to be created again.
     prefs.SaveData(K::isNewCheckIn, false);
     return data;
   }
@@ -49,6 +53,15 @@ void CheckInData::CheckIn() {
   Prefs().SaveData(K::LastCheckIn, LastCheckIn);
   CheckInTimes = SaturatingAdd(CheckInTimes, 1);
   Prefs().SaveData(K::CheckInTimes, CheckInTimes);
+}
+
+}  // namespace hayride
+
+namespace hayride {
+
+void CheckInData::ClampTo(const StoredLimits& limits) {
+  CheckInTimes = stored_limits::Clamp(PlayerPrefsGame::KeyText(K::CheckInTimes), CheckInTimes, 0,
+                                      std::max(limits.checkIns, 0));
 }
 
 }  // namespace hayride

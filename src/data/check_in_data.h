@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/stored_limits.h"
+
 namespace hayride {
 
 class CheckInData {
@@ -19,6 +21,10 @@ class CheckInData {
 
   // LastCheckIn ← now, CheckInTimes + 1.
   void CheckIn();
+
+  // Brings loaded values into what the settings allow, with a warning per value changed; only
+  // memory changes (see data/stored_limits.h).
+  void ClampTo(const StoredLimits& limits);
 };
 
 }  // namespace hayride

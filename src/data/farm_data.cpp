@@ -1,6 +1,7 @@
 #include "data/farm_data.h"
 
 #include "data/record_io.h"
+#include "engine/log.h"
 #include "util/time_stamp_helper.h"
 
 namespace hayride {
@@ -25,8 +26,8 @@ bool ReadRecord(const Json& j, RecordData& out, std::string& why) {
   return true;
 }
 
-bool ReadAnimals(const Json& j, IntMap<RecordData>& out, std::string& why) {
-  return json_text::ReadMap(j, out, ReadRecord, why);
+bool ReadAnimals(const Json& j, IntMap<RecordData>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, ReadRecord, why, skipped);
 }
 
 Json RecordToJson(const RecordData& r) {
@@ -41,9 +42,9 @@ Json RecordToJson(const RecordData& r) {
 FarmData FarmData::GetLocalData() {
   FarmData data;
   if (IsFirstRun(K::isNewFarm)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.SaveAnimals();
     data.RecordOfflineTimeStamp();
-    // Written last: a stop part-way leaves the record to be created again.
     Prefs().SaveData(K::isNewFarm, false);
     return data;
   }
@@ -56,9 +57,10 @@ FarmData FarmData::GetLocalData() {
   if (PlayerPrefsGame::IsEmpty(data.farmOfflineTimeStamp_) || data.farmOfflineTimeStamp_.empty()) {
     data.RecordOfflineTimeStamp();
   } else if (!PlayerPrefsGame::ParseLong(data.farmOfflineTimeStamp_, stamp)) {
-    Debuger::LogWarning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; it is set to now",
-                               PlayerPrefsGame::KeyText(K::FarmOfflineTimeStamp),
-                               data.farmOfflineTimeStamp_));
+    hr::Log::Warning(Format("stored value \"{0}\" is not a time stamp: \"{1}\"; it is set to now",
+                            PlayerPrefsGame::KeyText(K::FarmOfflineTimeStamp),
+                            data.farmOfflineTimeStamp_));
+    KeepUnreadable(K::FarmOfflineTimeStamp, "not a time stamp");
     data.RecordOfflineTimeStamp();
   }
   return data;
@@ -90,6 +92,33 @@ void FarmData::RecordAnimalIncomeTime(int32_t id) {
 
 void FarmData::SaveAnimals() const {
   SaveJson(K::AnimalRecord, json_text::MapToJson(animalRecord_, RecordToJson));
+}
+
+}  // namespace hayride
+
+namespace hayride {
+
+void FarmData::ClampTo(const StoredLimits& limits) {
+  const std::string key = PlayerPrefsGame::KeyText(K::AnimalRecord);
+  const IntMap<RecordData> stored = animalRecord_;
+  IntMap<RecordData> kept;
+  for (auto& [id, record] : animalRecord_) {
+    if (id < 0 || static_cast<size_t>(id) >= limits.animalCountMax.size()) {
+      stored_limits::WarnDropped(key, "animal " + std::to_string(id), "no such animal");
+      continue;
+    }
+    if (record.count < 1) {
+      stored_limits::WarnDropped(key, "animal " + std::to_string(id),
+                                 "a count of " + std::to_string(record.count) + " owns none");
+      continue;
+    }
+    record.count = stored_limits::Clamp(key + "." + std::to_string(id) + ".count", record.count, 1,
+                                        limits.animalCountMax[static_cast<size_t>(id)]);
+    kept.Set(id, std::move(record));
+  }
+  // The stored text is kept before the next save replaces it.
+  if (kept != stored) KeepUnreadable(K::AnimalRecord, "beyond what the settings allow");
+  animalRecord_ = std::move(kept);
 }
 
 }  // namespace hayride

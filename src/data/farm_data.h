@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/int_map.h"
+#include "data/stored_limits.h"
 
 namespace hayride {
 
@@ -37,6 +38,10 @@ class FarmData {
   // saved.
   void RecordAnimalIncomeTime(int32_t id, const std::string& timeStamp);
   void RecordAnimalIncomeTime(int32_t id);
+
+  // Brings loaded values into what the settings allow, with a warning per value changed; only
+  // memory changes (see data/stored_limits.h).
+  void ClampTo(const StoredLimits& limits);
 
  private:
   void SaveAnimals() const;

@@ -18,7 +18,10 @@ IllustrationData IllustrationData::GetLocalData() {
   }
   // Nothing is stored until the first entry is collected.
   data.chickens_ = LoadJson<std::vector<int32_t>>(K::IllustrationChicken, IfAbsent::Quiet, IfAbsent::Warn,
-                                                  json_text::ReadIntList);
+                                                  [](const Json& j, std::vector<int32_t>& out, std::string& why,
+                                                     json_text::Skipped* skipped) {
+                                                    return json_text::ReadIntList(j, out, why, skipped);
+                                                  });
   return data;
 }
 

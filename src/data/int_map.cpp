@@ -3,12 +3,18 @@
 #include <limits>
 
 #include "data/player_prefs_game.h"
+#include "engine/json_depth.h"
 
 namespace hayride::json_text {
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 bool Parse(std::string_view text, Json& out, std::string& why) {
+  if (std::optional<std::string> deep = hr::CheckJsonNesting(text, hr::kMaxJsonDepth)) {
+    out = Json();
+    why = *deep;
+    return false;
+  }
   out = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (out.is_discarded()) {
     why = "not valid JSON";
@@ -81,17 +87,26 @@ bool ReadIntMember(const Json& object, std::string_view name, int32_t& out, std:
   return true;
 }
 
-bool ReadIntList(const Json& j, std::vector<int32_t>& out, std::string& why) {
+bool ReadIntList(const Json& j, std::vector<int32_t>& out, std::string& why, Skipped* skipped) {
   if (!j.is_array()) {
     why = "expected an array";
     return false;
   }
   std::vector<int32_t> list;
   list.reserve(j.size());
+  size_t index = 0;
   for (const Json& e : j) {
     int32_t v = 0;
-    if (!ReadInt(e, v, why)) return false;
-    list.push_back(v);
+    std::string problem;
+    if (ReadInt(e, v, problem)) {
+      list.push_back(v);
+    } else if (skipped) {
+      skipped->push_back("entry " + std::to_string(index) + ": " + problem);
+    } else {
+      why = std::move(problem);
+      return false;
+    }
+    ++index;
   }
   out = std::move(list);
   return true;

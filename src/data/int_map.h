@@ -62,8 +62,14 @@ Json MapToJson(const IntMap<V>& map, ToJson toJson) {
   return j;
 }
 
-// Parsing. Every reader returns false with a short reason instead of throwing.
+// Parsing. Every reader returns false with a short reason instead of throwing. Text nested deeper
+// than hr::kMaxJsonDepth is refused before it is parsed.
 bool Parse(std::string_view text, Json& out, std::string& why);
+
+// The entries of a collection that could not be read, one description each ("member "3": …"). A
+// reader given one leaves such entries out and reads the rest; without one, the first bad entry
+// fails the whole value.
+using Skipped = std::vector<std::string>;
 // A member name that is the decimal text of a 32-bit int ("12", "-1").
 bool ReadKey(const std::string& name, int32_t& out, std::string& why);
 // A JSON integer within the 32-bit range.
@@ -75,7 +81,8 @@ bool ReadIntMember(const Json& object, std::string_view name, int32_t& out, std:
 
 // An object whose members are decimal keys, each value read with `readValue(json, V&, why)`.
 template <class V, class ReadValue>
-bool ReadMap(const Json& j, IntMap<V>& out, ReadValue readValue, std::string& why) {
+bool ReadMap(const Json& j, IntMap<V>& out, ReadValue readValue, std::string& why,
+             Skipped* skipped = nullptr) {
   if (!j.is_object()) {
     why = "expected an object";
     return false;
@@ -83,19 +90,28 @@ bool ReadMap(const Json& j, IntMap<V>& out, ReadValue readValue, std::string& wh
   IntMap<V> map;
   for (const auto& [name, value] : j.items()) {
     int32_t key = 0;
-    if (!ReadKey(name, key, why)) return false;
     V v{};
-    if (!readValue(value, v, why)) {
-      why = "member \"" + name + "\": " + why;
+    std::string problem;
+    bool ok = ReadKey(name, key, problem);  // the problem names the member already
+    if (ok && !readValue(value, v, problem)) {
+      problem = "member \"" + name + "\": " + problem;
+      ok = false;
+    }
+    if (ok) {
+      map.Set(key, std::move(v));
+      continue;
+    }
+    if (!skipped) {
+      why = std::move(problem);
       return false;
     }
-    map.Set(key, std::move(v));
+    skipped->push_back(std::move(problem));
   }
   out = std::move(map);
   return true;
 }
 
-bool ReadIntList(const Json& j, std::vector<int32_t>& out, std::string& why);
+bool ReadIntList(const Json& j, std::vector<int32_t>& out, std::string& why, Skipped* skipped = nullptr);
 
 }  // namespace json_text
 }  // namespace hayride

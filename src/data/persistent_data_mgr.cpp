@@ -40,6 +40,14 @@ void EnsureFirstLaunchRecords(PersistentDataMgr& mgr) {
   mgr.GetAchievement(false);
 }
 
+void ClampStoredRecords(PersistentDataMgr& mgr, const StoredLimits& limits) {
+  mgr.GetUserData(false)->ClampTo(limits);
+  mgr.GetUserCityData(false)->ClampTo(limits);
+  mgr.GetFarmData(false)->ClampTo(limits);
+  mgr.GetCheckInData(false)->ClampTo(limits);
+  mgr.GetTutorialData(false)->ClampTo(limits);
+}
+
 void EnsureFirstLaunchRecords() {
   PersistentDataMgr mgr;
   EnsureFirstLaunchRecords(mgr);

@@ -46,4 +46,8 @@ void EnsureFirstLaunchRecords(PersistentDataMgr& mgr);
 // The same into a cache of its own, dropped afterwards.
 void EnsureFirstLaunchRecords();
 
+// Brings the loaded user, city, farm, check-in and tutorial records of `mgr` into what the
+// settings allow (see data/stored_limits.h).
+void ClampStoredRecords(PersistentDataMgr& mgr, const StoredLimits& limits);
+
 }  // namespace hayride

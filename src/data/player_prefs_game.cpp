@@ -4,6 +4,7 @@
 
 #include "core/debuger.h"
 #include "core/game_main.h"
+#include "engine/log.h"
 #include "engine/player_prefs.h"
 
 namespace hayride {
@@ -25,8 +26,10 @@ bool Resolve(PersistenceKey key, bool test, std::string& text) {
 
 bool Resolve(PersistenceKey key, std::string& text) { return Resolve(key, GameMain::IsTestData(), text); }
 
+// A value the game cannot read is kept aside before a later write replaces it.
 void WarnWrongKind(const std::string& text, std::string_view kind) {
-  Debuger::LogWarning(Format("stored value \"{0}\" is not {1}; the default is used", text, kind));
+  hr::Log::Warning(Format("stored value \"{0}\" is not {1}; the default is used", text, kind));
+  hr::PlayerPrefs::Rescue(text, "not " + std::string(kind));
 }
 
 // Deletes the keys of one block in the data sets asked for, then logs the message (if any).
@@ -131,8 +134,9 @@ std::optional<int64_t> PlayerPrefsGame::TryGetDataLong(PersistenceKey key) {
   if (text == DefaultStr) return std::nullopt;
   int64_t value = 0;
   if (ParseLong(text, value)) return value;
-  Debuger::LogWarning(Format("stored value \"{0}\" is not a decimal integer: \"{1}\"; the default is used",
-                             KeyText(key), text));
+  hr::Log::Warning(Format("stored value \"{0}\" is not a decimal integer: \"{1}\"; the default is used",
+                          KeyText(key), text));
+  hr::PlayerPrefs::Rescue(KeyText(key), "not a decimal integer");
   return std::nullopt;
 }
 

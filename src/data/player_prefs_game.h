@@ -10,7 +10,7 @@
 //
 // Reads never fail: an absent key gives the caller's default. A value of the wrong kind, or a
 // 64-bit text that is not a decimal integer, also gives the default and logs a warning naming the
-// key; nothing is rewritten or deleted by a read.
+// key and keeps a copy in the store's rescue table; nothing is rewritten or deleted by a read.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@ using K = PersistenceKey;
 SystemData SystemData::GetLocalData() {
   SystemData data;
   if (IsFirstRun(K::isNewSystem)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.SetVolume(1.0f);
     data.EnableVibrate(true);
     data.SetLanguage(CurrentUserDefaults().language);

@@ -1,5 +1,7 @@
 #include "data/tutorial_data.h"
 
+#include <limits>
+
 #include "data/record_io.h"
 
 namespace hayride {
@@ -31,12 +33,12 @@ TutorialData TutorialData::GetLocalData() {
   TutorialData data;
   PlayerPrefsGame& prefs = Prefs();
   if (IsFirstRun(K::isNewTutorial)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     // Every step pending, the check-in button not pressed, no level played.
 #define HR_SAVE(field, key) prefs.SaveData(K::key, data.field);
     HR_TUTORIAL_FLAGS(HR_SAVE)
 #undef HR_SAVE
     prefs.SaveData(K::PlayTimes, data.playTimes_);
-    // Written last: a stop part-way leaves the record to be created again.
     prefs.SaveData(K::isNewTutorial, false);
     return data;
   }
@@ -78,6 +80,15 @@ HR_COMPLETE(ClickCheckIn, clickCheckIn_, ClickCheckIn, true)
 void TutorialData::AddPlayTimers() {
   playTimes_ = SaturatingAdd(playTimes_, 1);
   Prefs().SaveData(K::PlayTimes, playTimes_);
+}
+
+}  // namespace hayride
+
+namespace hayride {
+
+void TutorialData::ClampTo(const StoredLimits&) {
+  playTimes_ = stored_limits::Clamp(PlayerPrefsGame::KeyText(K::PlayTimes), playTimes_, 0,
+                                    std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace hayride

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "data/stored_limits.h"
+
 namespace hayride {
 
 class TutorialData {
@@ -53,6 +55,10 @@ class TutorialData {
   void CompleteClickCheckIn();
   // One more settled level.
   void AddPlayTimers();
+
+  // Brings loaded values into what the settings allow, with a warning per value changed; only
+  // memory changes (see data/stored_limits.h).
+  void ClampTo(const StoredLimits& limits);
 
  private:
   bool farm_1_ = true, farm_2_ = true, farm_3_ = true, farm_4_ = true;

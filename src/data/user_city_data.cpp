@@ -1,5 +1,7 @@
 #include "data/user_city_data.h"
 
+#include <limits>
+
 #include "data/record_io.h"
 
 namespace hayride {
@@ -21,16 +23,41 @@ bool ReadGrade(const Json& j, ScoreGrade& out, std::string& why) {
   return true;
 }
 
-bool ReadGradeMap(const Json& j, IntMap<ScoreGrade>& out, std::string& why) {
-  return json_text::ReadMap(j, out, ReadGrade, why);
+// Grades are read level by level: a bad grade loses that level's grade, not the city's.
+bool ReadCityGrades(const Json& j, IntMap<IntMap<ScoreGrade>>& out, std::string& why,
+                    json_text::Skipped* skipped) {
+  if (!j.is_object()) {
+    why = "expected an object";
+    return false;
+  }
+  IntMap<IntMap<ScoreGrade>> cities;
+  for (const auto& [name, city] : j.items()) {
+    int32_t id = 0;
+    IntMap<ScoreGrade> grades;
+    json_text::Skipped inner;
+    std::string problem;
+    bool ok = json_text::ReadKey(name, id, problem);  // the problem names the member already
+    if (ok && !json_text::ReadMap(city, grades, ReadGrade, problem, skipped ? &inner : nullptr)) {
+      problem = "member \"" + name + "\": " + problem;
+      ok = false;
+    }
+    if (ok) {
+      for (std::string& s : inner) skipped->push_back("city \"" + name + "\", " + s);
+      cities.Set(id, std::move(grades));
+      continue;
+    }
+    if (!skipped) {
+      why = std::move(problem);
+      return false;
+    }
+    skipped->push_back(std::move(problem));
+  }
+  out = std::move(cities);
+  return true;
 }
 
-bool ReadCityGrades(const Json& j, IntMap<IntMap<ScoreGrade>>& out, std::string& why) {
-  return json_text::ReadMap(j, out, ReadGradeMap, why);
-}
-
-bool ReadLevels(const Json& j, IntMap<int32_t>& out, std::string& why) {
-  return json_text::ReadMap(j, out, json_text::ReadInt, why);
+bool ReadLevels(const Json& j, IntMap<int32_t>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, json_text::ReadInt, why, skipped);
 }
 
 }  // namespace
@@ -38,10 +65,10 @@ bool ReadLevels(const Json& j, IntMap<int32_t>& out, std::string& why) {
 UserCityData UserCityData::GetLocalData() {
   UserCityData data;
   if (IsFirstRun(K::isNewCityData)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.UnlockCity(0);
     data.SwitchCity(0);
     data.ActiveCity(0);
-    // The flags go last, so a stop part-way leaves the record to be created again.
     Prefs().SaveData(K::UpgradeCityData, false);
     Prefs().SaveData(K::isNewCityData, false);
     return data;
@@ -144,6 +171,58 @@ void UserCityData::SaveGrades() const {
                  return json_text::MapToJson(m, [](ScoreGrade g) { return Json(static_cast<int>(g)); });
                }));
   Debuger::Log("jsonStr:" + text);
+}
+
+}  // namespace hayride
+
+namespace hayride {
+
+void UserCityData::ClampTo(const StoredLimits& limits) {
+  using stored_limits::Clamp;
+  const int32_t lastCity = limits.cities - 1;
+  unlockedCity_ = Clamp(PlayerPrefsGame::KeyText(K::UnlockedCityData), unlockedCity_, 0, lastCity);
+  curCityId_ = Clamp(PlayerPrefsGame::KeyText(K::CurCityIdData), curCityId_, 0, unlockedCity_);
+  activeCityId_ = Clamp(PlayerPrefsGame::KeyText(K::ActiveCityId), activeCityId_, 0, lastCity);
+
+  // The highest level index a city's list allows (no upper bound while the list is not loaded).
+  auto lastLevel = [&limits](int32_t city) {
+    const size_t i = static_cast<size_t>(city);
+    return i < limits.levelsPerCity.size() && limits.levelsPerCity[i] > 0 ? limits.levelsPerCity[i] - 1
+                                                                          : std::numeric_limits<int32_t>::max();
+  };
+  auto knownCity = [&](K key, int32_t city) {
+    if (city >= 0 && city <= lastCity) return true;
+    stored_limits::WarnDropped(PlayerPrefsGame::KeyText(key), "city " + std::to_string(city), "no such city");
+    return false;
+  };
+
+  IntMap<int32_t> unlocked;
+  const IntMap<IntMap<ScoreGrade>> storedGrades = cityLevelData_;
+  const IntMap<int32_t> storedLevels = unlockedCityLevel_;
+  for (const auto& [city, level] : unlockedCityLevel_) {
+    if (!knownCity(K::UnlockedCityLevelData, city)) continue;
+    unlocked.Set(city, Clamp(PlayerPrefsGame::KeyText(K::UnlockedCityLevelData) + "." + std::to_string(city), level,
+                             0, lastLevel(city)));
+  }
+  unlockedCityLevel_ = std::move(unlocked);
+
+  IntMap<IntMap<ScoreGrade>> grades;
+  for (const auto& [city, levels] : cityLevelData_) {
+    if (!knownCity(K::CityLevelData, city)) continue;
+    IntMap<ScoreGrade>& kept = grades[city];
+    for (const auto& [level, grade] : levels) {
+      if (level >= 0 && level <= lastLevel(city))
+        kept.Set(level, grade);
+      else
+        stored_limits::WarnDropped(PlayerPrefsGame::KeyText(K::CityLevelData),
+                                   "city " + std::to_string(city) + " level " + std::to_string(level),
+                                   "no such level");
+    }
+  }
+  cityLevelData_ = std::move(grades);
+  // The stored texts are kept before the next save replaces them.
+  if (unlockedCityLevel_ != storedLevels) KeepUnreadable(K::UnlockedCityLevelData, "beyond what the settings allow");
+  if (cityLevelData_ != storedGrades) KeepUnreadable(K::CityLevelData, "beyond what the settings allow");
 }
 
 }  // namespace hayride

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "data/int_map.h"
+#include "data/stored_limits.h"
 #include "data/score_grade.h"
 
 namespace hayride {
@@ -40,6 +41,10 @@ class UserCityData {
   bool SwitchCity(int32_t city);
   // False for a city at or below ActiveCityId.
   bool ActiveCity(int32_t cityId);
+
+  // Brings loaded values into what the settings allow, with a warning per value changed; only
+  // memory changes (see data/stored_limits.h).
+  void ClampTo(const StoredLimits& limits);
 
  private:
   void SaveUnlockedLevels() const;

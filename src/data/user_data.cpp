@@ -5,6 +5,7 @@
 #include "data/persistence_key.h"
 #include "data/record_io.h"
 #include "data/user_defaults.h"
+#include "engine/log.h"
 #include "util/time_stamp_helper.h"
 
 namespace hayride {
@@ -27,12 +28,12 @@ bool ReadSkill(const Json& j, SkillLvData& out, std::string& why) {
          json_text::ReadIntMember(j, "durationLv", out.durationLv, why);
 }
 
-bool ReadSkills(const Json& j, IntMap<SkillLvData>& out, std::string& why) {
-  return json_text::ReadMap(j, out, ReadSkill, why);
+bool ReadSkills(const Json& j, IntMap<SkillLvData>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, ReadSkill, why, skipped);
 }
 
-bool ReadStampMap(const Json& j, IntMap<std::string>& out, std::string& why) {
-  return json_text::ReadMap(j, out, json_text::ReadString, why);
+bool ReadStampMap(const Json& j, IntMap<std::string>& out, std::string& why, json_text::Skipped* skipped) {
+  return json_text::ReadMap(j, out, json_text::ReadString, why, skipped);
 }
 
 Json StampMapToJson(const IntMap<std::string>& map) {
@@ -46,7 +47,7 @@ IntMap<std::string> LoadStampMap(K key) {
 // Legacy gold was a float; it becomes whole gold by truncation toward zero.
 int64_t LegacyGoldToLong(float legacy) {
   if (std::isnan(legacy)) {
-    Debuger::LogWarning(
+    hr::Log::Warning(
         Format("stored value \"{0}\" is not a number; gold starts at 0", PlayerPrefsGame::KeyText(K::Gold)));
     return 0;
   }
@@ -61,6 +62,7 @@ int64_t LegacyGoldToLong(float legacy) {
 UserData UserData::GetLocalData() {
   UserData data;
   if (IsFirstRun(K::isNewUser)) {
+    hr::PlayerPrefs::Batch batch;  // the new record is stored whole or not at all
     data.InitUserData(CurrentUserDefaults());
     return data;
   }
@@ -115,7 +117,6 @@ void UserData::InitUserData(const UserDefaultSetting& defaults) {
   ApplyCharacterSkin(defaults.CharacterSkinId);
   UnlockSkill(0);
   ApplySkill(0);
-  // Written last: a stop before this point leaves the record to be created again.
   Prefs().SaveData(K::isNewUser, false);
 }
 
@@ -211,6 +212,77 @@ void UserData::SaveSkills() const {
 void UserData::SaveCarSkins() const { SaveJson(K::UnlockCarSkins, StampMapToJson(carSkin_)); }
 void UserData::SaveCharacterSkins() const {
   SaveJson(K::UnlockCharacterSkins, StampMapToJson(characterSkin_));
+}
+
+}  // namespace hayride
+
+namespace hayride {
+
+namespace {
+
+std::string Entry(K key, int32_t id, std::string_view member = {}) {
+  std::string text = PlayerPrefsGame::KeyText(key) + "." + std::to_string(id);
+  if (!member.empty()) text += "." + std::string(member);
+  return text;
+}
+
+// Drops the skins whose id is not in the list; the applied one must be among those left.
+void ClampSkins(K mapKey, K curKey, IntMap<std::string>& skins, int32_t& current, int32_t count) {
+  IntMap<std::string> kept;
+  for (auto& [id, stamp] : skins) {
+    if (id >= 0 && id < count)
+      kept.Set(id, std::move(stamp));
+    else
+      stored_limits::WarnDropped(PlayerPrefsGame::KeyText(mapKey), "skin " + std::to_string(id), "no such skin");
+  }
+  skins = std::move(kept);
+  if (!skins.empty() && !skins.Contains(current)) {
+    const int32_t first = skins.begin()->first;
+    hr::Log::Warning(Format("stored value \"{0}\" is {1}, a skin not unlocked; it reads as {2}",
+                            PlayerPrefsGame::KeyText(curKey), current, first));
+    current = first;
+  }
+}
+
+}  // namespace
+
+void UserData::ClampTo(const StoredLimits& limits) {
+  using stored_limits::Clamp;
+  gold_ = Clamp(PlayerPrefsGame::KeyText(K::NewGold), gold_, int64_t{0}, std::numeric_limits<int64_t>::max());
+  diamond_ = Clamp(PlayerPrefsGame::KeyText(K::Diamond), diamond_, 0, std::numeric_limits<int32_t>::max());
+  carLevelId_ = Clamp(PlayerPrefsGame::KeyText(K::CarId), carLevelId_, 0, limits.truckLevels - 1);
+
+  // The stored text of a collection that changes here is kept before the next save replaces it.
+  const IntMap<SkillLvData> storedSkills = skillsLevel_;
+  const IntMap<std::string> storedCarSkins = carSkin_, storedCharacterSkins = characterSkin_;
+
+  IntMap<SkillLvData> skills;
+  for (auto& [id, levels] : skillsLevel_) {
+    if (id < 0 || static_cast<size_t>(id) >= limits.weapons.size()) {
+      stored_limits::WarnDropped(PlayerPrefsGame::KeyText(K::SkillsLevel), "weapon " + std::to_string(id),
+                                 "no such weapon");
+      continue;
+    }
+    const StoredLimits::Weapon& w = limits.weapons[static_cast<size_t>(id)];
+    levels.sizeLv = Clamp(Entry(K::SkillsLevel, id, "sizeLv"), levels.sizeLv, 1, w.maxSizeLv);
+    levels.durationLv = Clamp(Entry(K::SkillsLevel, id, "durationLv"), levels.durationLv, 1, w.maxDurationLv);
+    skills.Set(id, levels);
+  }
+  skillsLevel_ = std::move(skills);
+  if (!skillsLevel_.empty() && !skillsLevel_.Contains(curSkillId_)) {
+    const int32_t first = skillsLevel_.begin()->first;
+    hr::Log::Warning(Format("stored value \"{0}\" is {1}, a weapon not owned; it reads as {2}",
+                            PlayerPrefsGame::KeyText(K::CurSkillId), curSkillId_, first));
+    curSkillId_ = first;
+  }
+
+  ClampSkins(K::UnlockCarSkins, K::CurCarSkinId, carSkin_, curCarSkinId_, limits.truckSkins);
+  ClampSkins(K::UnlockCharacterSkins, K::CurCharacterSkinId, characterSkin_, curCharacterSkinId_,
+             limits.characterSkins);
+
+  if (skillsLevel_ != storedSkills) KeepUnreadable(K::SkillsLevel, "beyond what the settings allow");
+  if (carSkin_ != storedCarSkins) KeepUnreadable(K::UnlockCarSkins, "beyond what the settings allow");
+  if (characterSkin_ != storedCharacterSkins) KeepUnreadable(K::UnlockCharacterSkins, "beyond what the settings allow");
 }
 
 }  // namespace hayride

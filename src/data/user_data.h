@@ -12,6 +12,7 @@
 
 #include "core/settings/game_setting.h"
 #include "data/int_map.h"
+#include "data/stored_limits.h"
 
 namespace hayride {
 
@@ -64,6 +65,10 @@ class UserData {
   void UpgradeSkillDuration(int32_t skillId);
   // Back to (1, 1), adding the weapon if missing.
   void ResetSKill(int32_t skillId);
+
+  // Brings loaded values into what the settings allow, with a warning per value changed; only
+  // memory changes (see data/stored_limits.h).
+  void ClampTo(const StoredLimits& limits);
 
  private:
   void InitUserData(const UserDefaultSetting& defaults);

@@ -26,6 +26,11 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
     "key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','string')), value)";
 
+// Values that could not be read, kept before anything replaces them; never deleted by the game.
+constexpr const char* kCreateRescueTable =
+    "CREATE TABLE IF NOT EXISTS prefs_rescued("
+    "id INTEGER PRIMARY KEY, key TEXT, kind TEXT, value, reason TEXT, rescued_at TEXT)";
+
 constexpr const char* kKindInt = "int";
 constexpr const char* kKindFloat = "float";
 constexpr const char* kKindString = "string";
@@ -54,6 +59,8 @@ struct State {
   std::mutex mutex;
   Store store;
   bool warnedInMemory = false;
+  int batchDepth = 0;
+  sqlite3* batchDb = nullptr;  // the database the open batch began on
   ~State() { store.Reset(); }
 };
 
@@ -99,18 +106,16 @@ std::string DbError(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memo
 // Outcome of trying one database file.
 enum class Attempt {
   Ok,
-  Broken,     // the file itself is unusable: move it aside and start again
-  Failed,     // could not open now (locked, out of memory, cannot create): leave the file alone
+  Broken,  // the file itself is damaged or no database: move it aside and start again
+  Failed,  // could not open it (read-only, no permission, locked, cannot create): leave it alone
 };
 
-// Errors that say nothing about the file's contents.
-bool IsTransient(int rc) {
+// The only errors that say the file's contents are unusable. Everything else (permissions, a
+// read-only file or folder, locks, a full disk) says nothing about the player's saved game.
+bool IsDamage(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-    case SQLITE_FULL:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
       return true;
     default:
       return false;
@@ -255,8 +260,7 @@ Attempt TryOpen(const fs::path& file, Store& out, std::string& problem) {
   auto fail = [&](int rc, std::string why) {
     problem = std::move(why);
     store.Reset();
-    if (IsTransient(rc) || !existed) return Attempt::Failed;
-    return Attempt::Broken;
+    return existed && IsDamage(rc) ? Attempt::Broken : Attempt::Failed;
   };
 
   // A file that does not even start like a database is rejected before SQLite touches it: with a
@@ -276,7 +280,7 @@ Attempt TryOpen(const fs::path& file, Store& out, std::string& problem) {
   sqlite3_db_config(store.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   if (!inMemory && sqlite3_db_readonly(store.db, "main") == 1) {
-    return fail(SQLITE_READONLY, "the file is read-only");
+    return fail(SQLITE_READONLY, "the file cannot be written (read-only, or another user's)");
   }
 
   std::string text;
@@ -303,6 +307,8 @@ Attempt TryOpen(const fs::path& file, Store& out, std::string& problem) {
 
   rc = sqlite3_exec(store.db, kCreateTable, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "cannot create the prefs table: " + DbError(store.db));
+  rc = sqlite3_exec(store.db, kCreateRescueTable, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "cannot create the prefs_rescued table: " + DbError(store.db));
 
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
       {&store.get, "SELECT kind, value FROM prefs WHERE key = ?1"},
@@ -457,15 +463,22 @@ bool Exec(sqlite3_stmt* Store::*which, std::string_view key, bool bindKey,
 }  // namespace
 
 bool PlayerPrefs::Open(const fs::path& dataDir) {
+  std::string error;
+  return Open(dataDir, error);
+}
+
+bool PlayerPrefs::Open(const fs::path& dataDir, std::string& error) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.store.Reset();
+  s.batchDb = nullptr;  // closing rolled back any open batch
+  error.clear();
 
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) {
-    Log::Error("PlayerPrefs: cannot create the data folder '" + dataDir.string() +
-               "': " + ec.message());
+    error = "cannot create the data folder '" + dataDir.string() + "': " + ec.message();
+    Log::Error("PlayerPrefs: " + error);
     return false;
   }
 
@@ -476,9 +489,9 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
     std::string moveError;
     fs::path aside = MoveAside(file, moveError);
     if (aside.empty()) {
-      Log::Error("PlayerPrefs: preferences file '" + file.string() + "' is unusable (" + problem +
-                 ") and could not be moved aside (" + moveError +
-                 "); using an in-memory store");
+      error = "preferences file '" + file.string() + "' is unusable (" + problem +
+              ") and could not be moved aside (" + moveError + ")";
+      Log::Error("PlayerPrefs: " + error);
       return false;
     }
     Log::Error("PlayerPrefs: preferences file '" + file.string() + "' is unusable (" + problem +
@@ -486,8 +499,8 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
     attempt = TryOpen(file, s.store, problem);
   }
   if (attempt != Attempt::Ok) {
-    Log::Error("PlayerPrefs: cannot open preferences file '" + file.string() + "' (" + problem +
-               "); using an in-memory store");
+    error = "cannot open preferences file '" + file.string() + "': " + problem;
+    Log::Error("PlayerPrefs: " + error);
     return false;
   }
   return true;
@@ -497,6 +510,7 @@ void PlayerPrefs::Close() {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.store.Reset();
+  s.batchDb = nullptr;  // closing rolled back any open batch
 }
 
 bool PlayerPrefs::IsOpen() {
@@ -589,6 +603,80 @@ bool PlayerPrefs::DeleteKey(std::string_view key) {
 }
 
 bool PlayerPrefs::DeleteAll() { return Exec(&Store::delAll, {}, false, "delete all preferences"); }
+
+bool PlayerPrefs::Rescue(std::string_view key, std::string_view reason) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  Store* store = Current();
+  if (!store) return false;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(
+      store->db,
+      "INSERT INTO prefs_rescued(key, kind, value, reason, rescued_at) "
+      "SELECT p.key, p.kind, p.value, ?2, datetime('now', 'localtime') FROM prefs p "
+      "WHERE p.key = ?1 AND NOT EXISTS (SELECT 1 FROM prefs_rescued r "
+      "WHERE r.key = p.key AND r.kind IS p.kind AND r.value IS p.value)",
+      -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = BindText(stmt, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(stmt, 2, reason);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    Log::Error("PlayerPrefs: cannot keep a copy of " + Quoted(key) + ": " + DbError(store->db));
+    return false;
+  }
+  return true;
+}
+
+std::vector<PlayerPrefs::RescuedValue> PlayerPrefs::Rescued() {
+  std::vector<RescuedValue> out;
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  Store* store = Current();
+  if (!store) return out;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(store->db,
+                         "SELECT key, kind, CAST(value AS TEXT), reason, rescued_at "
+                         "FROM prefs_rescued ORDER BY id",
+                         -1, &stmt, nullptr) != SQLITE_OK) {
+    Log::Error("PlayerPrefs: cannot read the rescued values: " + DbError(store->db));
+    return out;
+  }
+  auto text = [stmt](int col) {
+    const unsigned char* t = sqlite3_column_text(stmt, col);
+    return t ? std::string(reinterpret_cast<const char*>(t),
+                           static_cast<size_t>(sqlite3_column_bytes(stmt, col)))
+             : std::string();
+  };
+  while (sqlite3_step(stmt) == SQLITE_ROW) out.push_back({text(0), text(1), text(2), text(3), text(4)});
+  sqlite3_finalize(stmt);
+  return out;
+}
+
+PlayerPrefs::Batch::Batch() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  if (s.batchDepth++ > 0) return;
+  Store* store = Current();
+  s.batchDb = store ? store->db : nullptr;
+  if (s.batchDb && sqlite3_exec(s.batchDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Log::Error("PlayerPrefs: cannot begin a batch of writes: " + DbError(s.batchDb));
+    s.batchDb = nullptr;  // the writes commit one by one instead
+  }
+}
+
+PlayerPrefs::Batch::~Batch() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  if (--s.batchDepth > 0) return;
+  sqlite3* db = std::exchange(s.batchDb, nullptr);
+  // A store closed or replaced inside the batch has rolled it back already.
+  if (!db) return;
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Log::Error("PlayerPrefs: cannot commit a batch of writes: " + DbError(db));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
 
 void PlayerPrefs::Save() {}
 

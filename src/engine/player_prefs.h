@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hr {
 
@@ -14,11 +15,16 @@ namespace hr {
 //
 // All calls go through one shared store. Before Open() (or after Close(), or when Open() failed)
 // calls use a throwaway in-memory store, so tools and tests never crash; a warning is logged the
-// first time that happens.
+// first time that happens. The game itself does not start without a file store.
 //
-// A database file that cannot be used (not a database, damaged, or with a `prefs` table of the
-// wrong shape) is renamed to `prefs.sqlite3.corrupt-YYYYMMDD-HHMMSS[-N]` next to it, together with
-// its -wal/-shm companions, and a fresh store is started. The broken file is never deleted.
+// A database file that SQLite reports as damaged or as not a database (or whose `prefs` table has
+// the wrong shape) is renamed to `prefs.sqlite3.corrupt-YYYYMMDD-HHMMSS[-N]` next to it, together
+// with its -wal/-shm companions, and a fresh store is started. The broken file is never deleted.
+// A healthy file that cannot be written (read-only, another user's, locked by another process) is
+// left exactly as it is and Open() fails: the game must not play on without saving.
+//
+// Values the game could not read are copied into a second table, `prefs_rescued`, before anything
+// replaces them (Rescue()). Nothing in the game deletes from that table, not even DeleteAll().
 //
 // The calls are safe to use from several threads.
 class PlayerPrefs {
@@ -31,6 +37,8 @@ class PlayerPrefs {
   // that was open before. Returns false when no file store could be opened; calls then use the
   // in-memory fallback.
   static bool Open(const std::filesystem::path& dataDir);
+  // The same; on failure `error` names the file (or folder) and the reason.
+  static bool Open(const std::filesystem::path& dataDir, std::string& error);
   static void Close();
   // True while a file store opened by Open() is in use (false for the in-memory fallback).
   static bool IsOpen();
@@ -51,6 +59,33 @@ class PlayerPrefs {
   // Deleting a missing key is not an error.
   static bool DeleteKey(std::string_view key);
   static bool DeleteAll();
+
+  // Copies the stored row of `key`, whatever its kind, into `prefs_rescued` with `reason` and the
+  // time, unless the same kind and value of that key are already kept there. True when the row is
+  // kept (or there is no such key); false when the copy could not be written.
+  static bool Rescue(std::string_view key, std::string_view reason);
+
+  struct RescuedValue {
+    std::string key;
+    std::string kind;   // "int", "float" or "string"
+    std::string value;  // as text
+    std::string reason;
+    std::string time;   // local time, YYYY-MM-DD HH:MM:SS
+  };
+  // Everything kept by Rescue(), oldest first.
+  static std::vector<RescuedValue> Rescued();
+
+  // Groups the sets and deletes made while it lives into one commit, made when the outermost
+  // Batch ends: a crash before then keeps none of them, so a group of values that only makes sense
+  // whole (a new record) is never found half-written. Inside a batch a set returns true once its
+  // change is part of the batch. Batches nest; one thread at a time.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
 
   // Every write is already durable; kept so callers can mark the points where they expect
   // their changes to be safe.

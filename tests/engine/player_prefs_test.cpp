@@ -571,3 +571,136 @@ TEST_F(PlayerPrefsTest, WithoutAFileCallsUseMemory) {
 
 }  // namespace
 }  // namespace hr
+
+namespace hr {
+namespace {
+
+// Runs `body` in a child process (as another user when this one is root, so file permissions
+// apply) and hands back what it wrote to `out` and its exit code.
+struct ChildResult {
+  int code = -1;
+  std::string out;
+};
+ChildResult RunChild(const std::function<int(int fd)>& body, bool asAnotherUser) {
+  ChildResult r;
+  PlayerPrefs::Close();  // the child must not inherit an open connection
+  int fds[2];
+  if (pipe(fds) != 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (asAnotherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(body(fds[1]));
+  }
+  close(fds[1]);
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    r.out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+void Send(int fd, std::string_view text) {
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(91);
+}
+
+// A healthy store the player cannot write (another user's file, or a read-only one) is not
+// damaged: it stays where it is, untouched, and Open says which file and why.
+TEST_F(PlayerPrefsTest, AStoreThatCannotBeWrittenIsLeftAloneAndNamed) {
+  MakeDatabase(File(), (std::string(kPrefsTable) + "INSERT INTO prefs VALUES('NewGold', 'string', '12345');").c_str());
+  if (HasFatalFailure()) return;
+  fs::permissions(dir_, fs::perms::all);  // the folder is the player's; the file is not
+  fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string original = ReadBytes(File());
+
+  ChildResult r = RunChild(
+      [this](int fd) {
+        std::string error;
+        bool ok = PlayerPrefs::Open(dir_, error);
+        Send(fd, error);
+        return ok ? 0 : 1;
+      },
+      /*asAnotherUser=*/true);
+  ASSERT_NE(r.code, 90) << "cannot switch to another user";
+  EXPECT_EQ(r.code, 1) << "opened: " << r.out;
+  EXPECT_NE(r.out.find(File().string()), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("cannot be written"), std::string::npos) << r.out;
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_TRUE(SameBytes(ReadBytes(File()), original));
+}
+
+TEST_F(PlayerPrefsTest, OpenNamesWhatFailed) {
+  WriteBytes(dir_ / "blocker", "a file, not a folder");
+  std::string error;
+  EXPECT_FALSE(PlayerPrefs::Open(dir_ / "blocker" / "data", error));
+  EXPECT_NE(error.find((dir_ / "blocker" / "data").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot create the data folder"), std::string::npos) << error;
+
+  EXPECT_TRUE(PlayerPrefs::Open(dir_, error));
+  EXPECT_EQ(error, "");
+}
+
+TEST_F(PlayerPrefsTest, RescuedValuesAreKeptOnceEachAndOutliveEveryDelete) {
+  ASSERT_TRUE(PlayerPrefs::Open(dir_));
+  ASSERT_TRUE(PlayerPrefs::SetString("AnimalRecord", R"({"1":{"count":2}})"));
+  ASSERT_TRUE(PlayerPrefs::SetInt("NewGold", 7));
+  EXPECT_TRUE(PlayerPrefs::Rescue("AnimalRecord", "entries left out"));
+  EXPECT_TRUE(PlayerPrefs::Rescue("AnimalRecord", "read again"));  // the same text: kept once
+  EXPECT_TRUE(PlayerPrefs::Rescue("NewGold", "not a string"));
+  EXPECT_TRUE(PlayerPrefs::Rescue("never stored", "nothing to keep"));
+  ASSERT_TRUE(PlayerPrefs::SetString("AnimalRecord", "{}"));
+  EXPECT_TRUE(PlayerPrefs::Rescue("AnimalRecord", "another text"));
+
+  ASSERT_TRUE(PlayerPrefs::DeleteAll());
+  Reopen();
+  const std::vector<PlayerPrefs::RescuedValue> kept = PlayerPrefs::Rescued();
+  ASSERT_EQ(kept.size(), 3u);
+  auto row = [](const PlayerPrefs::RescuedValue& v) { return v.key + "|" + v.kind + "|" + v.value + "|" + v.reason; };
+  EXPECT_EQ(row(kept[0]), R"(AnimalRecord|string|{"1":{"count":2}}|entries left out)");
+  EXPECT_EQ(row(kept[1]), "NewGold|int|7|not a string");
+  EXPECT_EQ(row(kept[2]), "AnimalRecord|string|{}|another text");
+  EXPECT_EQ(kept[0].time.size(), std::string_view("2026-01-01 00:00:00").size()) << kept[0].time;
+}
+
+// A batch is one commit: killed before it ends, none of its writes is found; ended, all are.
+TEST_F(PlayerPrefsTest, ABatchIsStoredWholeOrNotAtAll) {
+  ChildResult r = RunChild(
+      [this](int fd) {
+        if (!PlayerPrefs::Open(dir_)) return 2;
+        PlayerPrefs::SetInt("before", 1);
+        {
+          PlayerPrefs::Batch outer;
+          PlayerPrefs::SetInt("a", 1);
+          { PlayerPrefs::Batch inner; PlayerPrefs::SetString("b", "two"); }
+          PlayerPrefs::SetFloat("c", 3.0f);
+          Send(fd, "in batch");
+          kill(getpid(), SIGKILL);
+        }
+        return 0;
+      },
+      /*asAnotherUser=*/false);
+  EXPECT_EQ(r.code, 128 + SIGKILL);
+  EXPECT_EQ(r.out, "in batch");
+  ASSERT_TRUE(PlayerPrefs::Open(dir_));
+  EXPECT_EQ(PlayerPrefs::GetInt("before"), 1);
+  for (const char* key : {"a", "b", "c"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+
+  {
+    PlayerPrefs::Batch batch;
+    EXPECT_TRUE(PlayerPrefs::SetInt("a", 1));
+    EXPECT_TRUE(PlayerPrefs::DeleteKey("before"));
+  }
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("before"));
+  EXPECT_TRUE(errors_.empty()) << errors_[0];
+}
+
+}  // namespace
+}  // namespace hr

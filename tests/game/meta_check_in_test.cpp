@@ -63,7 +63,7 @@ TEST_F(MetaCheckInTest, ANewPrizeComesWhenTheDayOrTheMonthDiffersButNotTheYear) 
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerPrefsGame::DeleteKey(PersistenceKey::isNewCheckIn);  // a new calendar for each case
+    PlayerPrefsGame::ClearChcekInData();  // a new calendar for each case
     root_->GetCheckInData(true);
     CollectAt(c.collected);
     GameClock::Pin(c.asked);
