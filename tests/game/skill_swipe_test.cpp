@@ -2,11 +2,18 @@
 // routines on real time, and the perfect-hit list of a weapon instance.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/settings/skill_settings.h"
 #include "engine/engine.h"
 #include "engine/node.h"
+#include "engine/component_registry.h"
+#include "engine/node_template.h"
+#include "engine/resources.h"
 #include "engine/time.h"
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/skills/swipe_skill.h"
@@ -247,6 +254,22 @@ TEST_F(ComboTest, ItemsThatCannotBeAttackedAreNotCounted) {
   swipe->OnGameTriggerEnter(swipe, inside);
   EXPECT_EQ(swipe->ComboCount(), 0u);
   EXPECT_FALSE(inside->isBurning);
+}
+
+// The authored swipe names effect templates that build and a line material the trail knows.
+TEST(SwipeContent, EffectsAndMaterialExist) {
+  namespace fs = std::filesystem;
+  fs::path assets = fs::path(HAYRIDE_SOURCE_DIR) / "assets";
+  hr::Resources::SetRoot(assets);
+  hr::RegisterEngineComponents();
+  nlohmann::json swipe = nlohmann::json::parse(std::ifstream(assets / "settings/skills/swipe.json"));
+  EXPECT_TRUE(IsTrailMaterial(swipe["artMat"].get<std::string>()));
+  for (const char* field : {"skillParticle", "burnPahParticle"}) {
+    std::string path = swipe[field].get<std::string>();
+    ASSERT_FALSE(path.empty()) << field;
+    auto errors = hr::NodeTemplate::Validate(path);
+    EXPECT_TRUE(errors.empty()) << field << ": " << errors.front().Message();
+  }
 }
 
 }  // namespace

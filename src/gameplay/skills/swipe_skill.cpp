@@ -61,6 +61,12 @@ void Repeat(const hr::Component* owner, float interval, std::function<void()> st
 
 }  // namespace
 
+bool IsTrailMaterial(std::string_view name) {
+  for (const auto& m : kTrailMaterials)
+    if (m.name == name) return true;
+  return false;
+}
+
 const SwipeSkillSetting* SwipeSkill::swipeSetting() const { return GetSetting<SwipeSkillSetting>(); }
 
 void SwipeSkill::InitSkill(hr::Vec3 position, const SkillParms& parms, const AbstractSkillSetting* s) {

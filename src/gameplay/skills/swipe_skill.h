@@ -12,6 +12,7 @@
 // drawn path are empty the weapon removes itself.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "gameplay/skills/abstract_skill.h"
@@ -69,5 +70,8 @@ class SwipeSkill : public AbstractSkill {
   hr::Ref<hr::EdgeCollider2D> edge_;
   hr::Ref<hr::LineRenderer> glow_;
 };
+
+// Whether `name` is one of the trail's line materials ("swipe_trail", "swipe_fire").
+bool IsTrailMaterial(std::string_view name);
 
 }  // namespace hayride
