@@ -53,6 +53,9 @@ AbstractSkill* SkillManager::SkillFactory(int productId, hr::Vec2 position, cons
 TimerObj* SkillManager::ActiveSkill(int skillId, TimerObj::Action handler) {
   GameMain& root = Root();
   const SkillProduct& product = root.GetGoldStore()->GetSkillProduct(skillId);
+  // A weapon still active ends first, so its timer cannot later end the new one and its bonus
+  // is removed.
+  StopSKill();
   curSkillProductId = product.id;
   SkillLvData lv = LevelOf(*root.GetUserData(), product.id);
   float duration = product.durationProduct.durationCurve.Evaluate(static_cast<float>(lv.durationLv)) *
@@ -61,25 +64,25 @@ TimerObj* SkillManager::ActiveSkill(int skillId, TimerObj::Action handler) {
   SkillParms parms{hr::Vec3{}, duration, size};
   curSkill = SkillFactory(product.id, {0, 0}, parms);
 
-  // The product's bonus lasts the weapon's duration, from activation; the timer removes it
-  // exactly once, whether it ends or is stopped.
-  if (auto op = product.attributeItem.AttributeOperator) {
-    op->Execute();
-    auto removed = std::make_shared<bool>(false);
-    TimerObj::PlayOne(
-        duration,
-        [op, removed](TimerObj* t) {
-          if (*removed || !Ended(t)) return;
-          *removed = true;
-          op->BreakUp();
-        },
-        /*unTimeScale=*/true, /*autoDestroy=*/true, /*loop=*/false);
-  }
-
   bool singleShot = dynamic_cast<BaseTimesSkill*>(curSkill.Get()) != nullptr;
   TimerObj* timer = TimerObj::CreateOne(singleShot ? 0.2f : duration,
                                         TimerObj::Action(this, &SkillManager::SkillTimerHandler),
                                         /*unTimeScale=*/true, /*autoDestroy=*/true, /*loop=*/false);
+  // The product's bonus counts with the weapon's own timer: it starts when the weapon starts
+  // counting (its first use) and is removed exactly once when the timer ends or is stopped, so
+  // it lasts the weapon's duration and never adds up over activations.
+  if (auto op = product.attributeItem.AttributeOperator) {
+    auto applied = std::make_shared<int>(0);  // 0 not yet, 1 applied, 2 removed
+    timer->RegistTimerEvent([op, applied](TimerObj* t) {
+      if (*applied == 0 && t->status() == TimerStatus::playing) {
+        *applied = 1;
+        op->Execute();
+      } else if (*applied == 1 && Ended(t)) {
+        *applied = 2;
+        op->BreakUp();
+      }
+    });
+  }
   if (singleShot) timer->Play();
   if (handler) timer->RegistTimerEvent(std::move(handler));
   activeTimer = timer;
@@ -113,7 +116,12 @@ void SkillManager::ResetSkill() {
 }
 
 void SkillManager::StopSKill() {
-  if (TimerObj* timer = activeTimer.Get()) timer->Stop(true);
+  // A timer that is already over stays over: its handlers heard the end once.
+  TimerObj* timer = activeTimer.Get();
+  if (!timer || timer->IsMarkedForDestroy() || timer->status() == TimerStatus::stop ||
+      timer->status() == TimerStatus::ended || timer->status() == TimerStatus::destroy)
+    return;
+  timer->Stop(true);
 }
 
 void SkillManager::PauseSkill() {
