@@ -20,6 +20,7 @@
 #include "engine/player_prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input.h"
+#include "gameplay/bot/level_bot.h"
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "services/analytics/json_lines_tracker.h"
@@ -214,7 +215,17 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     if (buildScene && !buildScene(engine, options)) {
       std::cerr << "hayride: the game could not start\n";
       code = kExitUsage;
+    } else if (options.autoplay && !script) {
+      LevelBot::SetAutoplay(true);
+      if (window) {
+        window->ResetClock();
+        window->RunUntilQuit(engine);
+      } else {
+        // The bot plays level after level until the run is stopped.
+        while (!engine.QuitRequested()) engine.StepFrames(1);
+      }
     } else if (script) {
+      if (options.autoplay) LevelBot::SetAutoplay(true);
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
       if (window) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/bot_commands.h"
 #include "app/script.h"
 #include "core/game_main.h"
 #include "data/persistent_data_mgr.h"
@@ -49,6 +50,7 @@ std::string CheckNumbers(const ScriptArgs& args) {
 }  // namespace
 
 void RegisterGameCommands() {
+  RegisterBotCommands();
   // The player's state in every `state` line (null until the game has started).
   auto withRoot = [](auto read) {
     return [read](nlohmann::ordered_json& out) {
