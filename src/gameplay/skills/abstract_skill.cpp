@@ -16,9 +16,11 @@
 
 namespace hayride {
 
-const hr::Vec3* SkillParmPosition(const SkillParms& parms) {
-  if (parms.empty()) return nullptr;
-  return std::get_if<hr::Vec3>(&parms[0]);
+std::optional<hr::Vec3> SkillParmPosition(const SkillParms& parms) {
+  if (parms.empty()) return std::nullopt;
+  if (const auto* p = std::get_if<hr::Vec3>(&parms[0])) return *p;
+  if (const auto* p = std::get_if<hr::Vec2>(&parms[0])) return hr::Vec3{p->x, p->y, 0};
+  return std::nullopt;
 }
 
 namespace {

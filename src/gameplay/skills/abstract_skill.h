@@ -9,11 +9,13 @@
 // whole list on fire (Burning(1), Burning(2), ... in list order) and plays the weapon's fire.
 //
 // `parms` is a short list of loosely typed values, fixed by position:
-//   [0] Vec3   a world position (the finger's current point; zero at activation)
+//   [0] Vec3   a world position (the finger's current point; zero at activation); a Vec2 is
+//              taken as the point at depth 0
 //   [1] float  the weapon's duration (activation), or bool: gap filling on/off (swipe only)
 //   [2] float  the weapon's size factor (activation)
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,11 +36,11 @@ namespace hayride {
 class EnemyItem;
 class TimerObj;
 
-using SkillParm = std::variant<hr::Vec3, float, bool>;
+using SkillParm = std::variant<hr::Vec3, hr::Vec2, float, bool>;
 using SkillParms = std::vector<SkillParm>;
 
 // The world point in parms[0], or nothing when the list has none there.
-const hr::Vec3* SkillParmPosition(const SkillParms& parms);
+std::optional<hr::Vec3> SkillParmPosition(const SkillParms& parms);
 
 class AbstractSkill : public AbsGameCollider {
  public:

@@ -136,7 +136,7 @@ void SwipeSkill::Trim() {
 
 void SwipeSkill::UpdateSkill(const SkillParms& parms) {
   const auto* sw = swipeSetting();
-  const hr::Vec3* at = SkillParmPosition(parms);
+  std::optional<hr::Vec3> at = SkillParmPosition(parms);
   if (!sw || !at || IsGone()) return;
   hr::Vec2 c{at->x, at->y};
   bool filling = true;
