@@ -199,6 +199,16 @@ void SwipeSkill::DestroySkill() { AbstractSkill::DestroySkill(); }
 
 hr::ParticleSystem* SwipeSkill::PlayFireParticle() {
   if (const auto* sw = swipeSetting()) SwipePathEffect(BurningPath, sw->burnPahParticle);
+  // The rest of this stroke glows like the fire it laid.
+  const TrailMaterial& fire = FindMaterial(MaterialRef{"swipe_fire"}, this);
+  if (lineRenderer) {
+    lineRenderer->startColor = fire.coreTail;
+    lineRenderer->endColor = fire.coreHead;
+  }
+  if (glow_) {
+    glow_->startColor = fire.glowTail;
+    glow_->endColor = fire.glowHead;
+  }
   return nullptr;
 }
 
