@@ -1,6 +1,7 @@
 #include "core/game_main.h"
 
 #include "core/debuger.h"
+#include "core/game_logic_controller.h"
 #include "data/player_prefs_game.h"
 #include "economy/attribute.h"
 #include "economy/store.h"
@@ -48,7 +49,7 @@ void GameMain::Start() {
   InstallMetaLinks();
   EnsureFirstLaunchRecords(GetDataMgr());
   NewGame();
-  if (areaStart) areaStart(*this);  // the level controller, once it lands
+  logicController = node()->AddComponent<GameLogicController>();
   SetAdditionalAttributes(std::make_shared<GameAdditionalAttributes>());
   CreateRewardEvents(*this);
   InitAdditionalAttribute(*this);

@@ -202,8 +202,10 @@ TEST_F(SwipeTest, AnEmptiedPathRestartsFromTheNextFingerPoint) {
 // Enemies the perfect-hit list can hold; no physics needed to reach the list.
 class ComboTest : public SwipeTest {
  protected:
+  // An enemy that has started and left the spawn area.
   EnemyItem* Enemy() {
     auto* e = hr::Node::Create("Enemy")->AddComponent<EnemyItem>();
+    engine.StepFrames(1);
     e->leftSpawnPoint = true;
     return e;
   }
@@ -221,9 +223,9 @@ TEST_F(ComboTest, DistinctHitsWithinTheDecayTimeBurnTheWholeList) {
   swipe->OnGameTriggerEnter(swipe, b);
   EXPECT_FALSE(a->isBurning);
   swipe->OnGameTriggerEnter(swipe, c);
-  EXPECT_EQ((std::vector<int>{a->perfectIndex, b->perfectIndex, c->perfectIndex}), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ((std::vector<int>{a->burnNum, b->burnNum, c->burnNum}), (std::vector<int>{1, 2, 3}));
   swipe->OnGameTriggerEnter(swipe, d);
-  EXPECT_EQ(d->perfectIndex, 4) << "a fourth fires again for the whole list";
+  EXPECT_EQ(d->burnNum, 4) << "a fourth fires again for the whole list";
 }
 
 TEST_F(ComboTest, TheListLosesItsOldestEntryEveryDecayPeriod) {
@@ -243,7 +245,7 @@ TEST_F(ComboTest, TheListLosesItsOldestEntryEveryDecayPeriod) {
   EXPECT_FALSE(c->isBurning) << "only b and c are in the list";
   swipe->OnGameTriggerEnter(swipe, a);
   EXPECT_TRUE(a->isBurning);
-  EXPECT_EQ(b->perfectIndex, 1);
+  EXPECT_EQ(b->burnNum, 1);
 }
 
 TEST_F(ComboTest, ItemsThatCannotBeAttackedAreNotCounted) {

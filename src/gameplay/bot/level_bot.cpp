@@ -106,7 +106,7 @@ EnemyItem* LevelBot::PickTarget() {
   EnemyItem* best = nullptr;
   float bestScore = 1e9f;
   ForEachInScene<EnemyItem>([&](EnemyItem* e) {
-    if (e->isDestroy || e->IsMarkedForDestroy() || !e->CanAttack() || Recent(e)) return;
+    if (e->IsDestroyed() || e->IsMarkedForDestroy() || !e->CanAttack() || Recent(e)) return;
     hr::Rigidbody2D* body = BodyOf(e);
     if (!body) return;
     // Falling animals first, the lowest of them before the others.
@@ -192,7 +192,7 @@ void LevelBot::Update() {
     case Phase::Aiming:
       wait_ -= dt;
       if (wait_ > 0) return;
-      if (EnemyItem* e = target_.Get(); e && e->CanAttack() && !e->isDestroy)
+      if (EnemyItem* e = target_.Get(); e && e->CanAttack() && !e->IsDestroyed())
         BeginStroke(e);
       else
         EndStroke();

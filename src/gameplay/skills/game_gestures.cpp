@@ -1,8 +1,7 @@
 #include "gameplay/skills/game_gestures.h"
 
 #include "core/game_main.h"
-#include "engine/render/camera.h"
-#include "gameplay/skills/skill_manager.h"
+#include "core/game_logic_controller.h"
 
 namespace hayride {
 
@@ -25,20 +24,9 @@ void GameGestures::OnDisable() {
 void GameGestures::OnMoveGesture(const hr::DragGestureEvent& e) {
   GameMain* root = GameMain::instance();
   if (!root) return;
-  OnScreenGesture(e, root->GameCamera(), *root->GetSkillManager());
+  if (GameLogicController* level = root->GetLogicController()) level->OnScreenGesture(e);
 }
 
 void GameGestures::OnMoveGestureCompleted(const hr::DragGestureEvent& e) { OnMoveGesture(e); }
-
-void OnScreenGesture(const hr::DragGestureEvent& args, hr::Camera* camera, SkillManager& skills) {
-  if (args.phase == hr::GesturePhase::Ended) {
-    skills.ResetSkill();
-    return;
-  }
-  if (!camera) return;
-  hr::Vec2 current = camera->ScreenToWorld(args.position);
-  hr::Vec2 previous = camera->ScreenToWorld(args.previousPosition);
-  skills.UseSkill(previous, {hr::Vec3{current.x, current.y, 0}});
-}
 
 }  // namespace hayride

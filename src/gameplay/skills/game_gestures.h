@@ -1,23 +1,14 @@
 // GameGestures: routes the gameplay drag gesture (the touches and mouse presses no widget took)
 // to the weapons. It sits on the root node next to GameMain; while enabled it forwards each
-// movement and the end of every gesture to OnScreenGesture.
-//
-// OnScreenGesture turns a report into weapon input: an Ended report lifts the finger
-// (SkillManager::ResetSkill); a movement converts the previous and the current screen point to
-// world points through the game camera and calls SkillManager::UseSkill(previous, {current}).
+// movement and the end of every gesture to the level controller's OnScreenGesture, which turns
+// them into weapon input.
 #pragma once
 
 #include "engine/callback.h"
 #include "engine/component.h"
 #include "engine/ui/gesture.h"
 
-namespace hr {
-class Camera;
-}
-
 namespace hayride {
-
-class SkillManager;
 
 class GameGestures : public hr::Component {
  public:
@@ -33,8 +24,5 @@ class GameGestures : public hr::Component {
   void OnMoveGestureCompleted(const hr::DragGestureEvent& e);
   bool subscribed_ = false;
 };
-
-// One gesture report into weapon input (see above). Without a camera nothing is converted.
-void OnScreenGesture(const hr::DragGestureEvent& args, hr::Camera* camera, SkillManager& skills);
 
 }  // namespace hayride

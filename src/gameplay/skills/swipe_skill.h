@@ -46,7 +46,7 @@ class SwipeSkill : public AbstractSkill {
 
   // The swipe vector at a world point: the chord across the collision path's point nearest to
   // it (ties go to the earlier point). Zero while the path has fewer than two points.
-  hr::Vec2 GetDirectionLength(hr::Vec2 position) const;
+  hr::Vec2 GetDirectionLength(hr::Vec2 position) const override;
   // Sum of the last three segment lengths of the collision path.
   float CalcCurPower() const;
   // Last drawn point minus the one two before it (one before with two points).
