@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game_logic_controller.h"
 #include "core/game_main.h"
+#include "core/game_scene.h"
+#include "economy/game_city.h"
 #include "core/settings/game_setting.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -177,8 +180,40 @@ void LevelBot::EndStroke() {
   stroke_.points.clear();
 }
 
+void LevelBot::BetweenLevels(float dt) {
+  GameMain* root = GameMain::instance();
+  GameLogicController* level = root ? root->GetLogicController() : nullptr;
+  if (!level) return;
+  if (phase_ != Phase::Resting) EndStroke();
+  const GameScene& scene = level->GetGameScene();
+  if (scene.AlreadySettle() && !collected_) {
+    collected_ = true;
+    int diamonds = level->PickupSettleDiamond(1);
+    hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", grade " +
+                  std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " + std::to_string(diamonds) +
+                  " diamonds collected");
+    betweenWait_ = 1.5f;
+  }
+  betweenWait_ -= dt;
+  if (betweenWait_ > 0) return;
+  GameCity* city = root->GetGameCityMgr();
+  if (!city) return;
+  const LevelData& next = city->GetCurLevel();
+  level->InitGameScene(next);
+  level->StartGame(next);
+  collected_ = false;
+  betweenWait_ = 1.5f;
+  ++levelsStarted_;
+  hr::Log::Info("autoplay: starting level " + level->LevelLabel());
+}
+
 void LevelBot::Update() {
   float dt = hr::Time::UnscaledDeltaTime();
+  if (GameMain* root = GameMain::instance())
+    if (GameLogicController* level = root->GetLogicController(); level && !level->IsInPlayGame()) {
+      BetweenLevels(dt);
+      return;
+    }
   switch (phase_) {
     case Phase::Resting:
       wait_ -= dt;

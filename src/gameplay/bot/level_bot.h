@@ -6,6 +6,10 @@
 //
 // The strokes go to the weapon manager as finger movements, one point per frame, exactly like a
 // player's drag; the bot counts real time, as a player's hand does.
+//
+// Between levels it does what a player does on the settlement screen, collects the diamonds,
+// and after a short look starts the current city's next level (the highest one unlocked; the
+// last one again once the city is done).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +35,7 @@ class LevelBot : public hr::Component {
 
   // Strokes drawn and the animals they were aimed at (for the logs and tests).
   int strokes() const { return strokes_; }
+  int levelsStarted() const { return levelsStarted_; }
 
   void Awake() override;
   void Update() override;
@@ -43,6 +48,7 @@ class LevelBot : public hr::Component {
     double until = 0;  // real time until which the bot leaves it alone
   };
 
+  void BetweenLevels(float dt);
   EnemyItem* PickTarget();
   void BeginStroke(EnemyItem* enemy);
   void FingerStep();
@@ -59,6 +65,9 @@ class LevelBot : public hr::Component {
   size_t next_ = 0;
   std::vector<Seen> seen_;
   int strokes_ = 0;
+  int levelsStarted_ = 0;
+  bool collected_ = false;  // the diamonds of the last settlement were picked up
+  float betweenWait_ = 1.5f;
 };
 
 }  // namespace hayride
