@@ -114,6 +114,18 @@ SpawnPoint* GameLogicController::GetPropSpawnPoint() {
   return propSpawnPoint.Get();
 }
 
+void GameLogicController::PlayLevel(const LevelData& level) {
+  if (InPlayGame) {
+    InPlayGame = false;
+    CloseGameLogic();
+  }
+  victoryWait_.Cancel();
+  while (!pauseDatas.empty()) pauseDatas.pop();
+  CleanGameScene();
+  InitGameScene(level);
+  StartGame(level);
+}
+
 void GameLogicController::InitGameScene(const LevelData& level) {
   GameMain* root = GameMain::instance();
   if (!root) return;

@@ -77,6 +77,9 @@ class GameLogicController : public hr::Component {
   void RemoveOnGameProgress(const ProgressHandler& h) { OnGameProgress.Remove(h); }
 
   // --- level run -------------------------------------------------------------------------------
+  // What the level chooser does: ends a level still running without settling it, empties the
+  // field, prepares `level` and starts it.
+  void PlayLevel(const LevelData& level);
   void InitGameScene(const LevelData& level);
   void StartGame(const LevelData& level);
   void GameTimerHandler(TimerObj* timer);
