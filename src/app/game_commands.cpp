@@ -105,6 +105,7 @@ void RegisterLevelState() {
                           return items;
                         }));
   StateFields::Register("settled", withLevel([](GameLogicController& l) { return J(l.GetGameScene().AlreadySettle()); }));
+  StateFields::Register("levelDiamonds", withLevel([](GameLogicController& l) { return J(l.SettleDiamond()); }));
 }
 
 }  // namespace

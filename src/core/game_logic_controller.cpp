@@ -127,6 +127,7 @@ void GameLogicController::PlayLevel(const LevelData& level) {
 }
 
 void GameLogicController::InitGameScene(const LevelData& level) {
+  settleDiamond_ = 0;
   GameMain* root = GameMain::instance();
   if (!root) return;
   gameScene->InitGameScene(level, *root->GetUserData());
@@ -255,7 +256,9 @@ void GameLogicController::SettleGame(bool isPass) {
   scene.Settle(isPass, firstPass);
   ScoreGrade grade = CalcScoreGrade();
   if (isPass) AutoUnlock(scene.level.id, grade);
-  // The settlement screen opens here once the in-level screens exist; it pays the diamonds.
+  // The settlement screen opens here once the in-level screens exist, and pays when the player
+  // collects. Until then the level pays a normal collection at once.
+  settleDiamond_ = PickupSettleDiamond(1);
   StopWeapon();
   if (GameMain* root = GameMain::instance()) {
     auto tutorial = root->GetDataMgr().GetTutorialData(false);
