@@ -245,6 +245,8 @@ void GameLogicController::SettleGame(bool isPass) {
   GameScene& scene = *gameScene;
   if (scene.AlreadySettle()) return;
   InPlayGame = false;
+  // Nothing more is launched into a settled level, however it ended.
+  PauseSpawn();
   CloseGameLogic();
   GameCity* city = Cities();
   bool firstPass = true;
@@ -414,8 +416,12 @@ void GameLogicController::RestoreGame() {
   }
   GamePauseData entry = pauseDatas.top();
   SetTimeScale(entry.TimeScale);
-  featureMgr->RestoreAll();
-  if (gameTimer && !lockProgress) gameTimer->Play();
+  // Only the outermost restore lets the features and the clock run again: an inner one leaves
+  // the level paused by the pause around it.
+  if (pauseDatas.size() == 1) {
+    featureMgr->RestoreAll();
+    if (gameTimer && !lockProgress) gameTimer->Play();
+  }
   if (SpawnPoint* e = GetEnemySpawnPoint()) e->SetEnabled(entry.EnemySpawning);
   if (SpawnPoint* p = GetPropSpawnPoint()) p->SetEnabled(entry.PropSpawning);
   if (AudioMgr* audio = GameMain::instance() ? GameMain::instance()->GetAudioMgr() : nullptr) audio->Restore_GameBG();
