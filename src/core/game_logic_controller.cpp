@@ -114,7 +114,20 @@ SpawnPoint* GameLogicController::GetPropSpawnPoint() {
   return propSpawnPoint.Get();
 }
 
+void GameLogicController::PlayLevel(const LevelData& level) {
+  if (InPlayGame) {
+    InPlayGame = false;
+    CloseGameLogic();
+  }
+  victoryWait_.Cancel();
+  while (!pauseDatas.empty()) pauseDatas.pop();
+  CleanGameScene();
+  InitGameScene(level);
+  StartGame(level);
+}
+
 void GameLogicController::InitGameScene(const LevelData& level) {
+  settleDiamond_ = 0;
   GameMain* root = GameMain::instance();
   if (!root) return;
   gameScene->InitGameScene(level, *root->GetUserData());
@@ -232,6 +245,8 @@ void GameLogicController::SettleGame(bool isPass) {
   GameScene& scene = *gameScene;
   if (scene.AlreadySettle()) return;
   InPlayGame = false;
+  // Nothing more is launched into a settled level, however it ended.
+  PauseSpawn();
   CloseGameLogic();
   GameCity* city = Cities();
   bool firstPass = true;
@@ -243,7 +258,9 @@ void GameLogicController::SettleGame(bool isPass) {
   scene.Settle(isPass, firstPass);
   ScoreGrade grade = CalcScoreGrade();
   if (isPass) AutoUnlock(scene.level.id, grade);
-  // The settlement screen opens here once the in-level screens exist; it pays the diamonds.
+  // The settlement screen opens here once the in-level screens exist, and pays when the player
+  // collects. Until then the level pays a normal collection at once.
+  settleDiamond_ = PickupSettleDiamond(1);
   StopWeapon();
   if (GameMain* root = GameMain::instance()) {
     auto tutorial = root->GetDataMgr().GetTutorialData(false);
@@ -399,8 +416,12 @@ void GameLogicController::RestoreGame() {
   }
   GamePauseData entry = pauseDatas.top();
   SetTimeScale(entry.TimeScale);
-  featureMgr->RestoreAll();
-  if (gameTimer && !lockProgress) gameTimer->Play();
+  // Only the outermost restore lets the features and the clock run again: an inner one leaves
+  // the level paused by the pause around it.
+  if (pauseDatas.size() == 1) {
+    featureMgr->RestoreAll();
+    if (gameTimer && !lockProgress) gameTimer->Play();
+  }
   if (SpawnPoint* e = GetEnemySpawnPoint()) e->SetEnabled(entry.EnemySpawning);
   if (SpawnPoint* p = GetPropSpawnPoint()) p->SetEnabled(entry.PropSpawning);
   if (AudioMgr* audio = GameMain::instance() ? GameMain::instance()->GetAudioMgr() : nullptr) audio->Restore_GameBG();

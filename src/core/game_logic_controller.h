@@ -77,6 +77,9 @@ class GameLogicController : public hr::Component {
   void RemoveOnGameProgress(const ProgressHandler& h) { OnGameProgress.Remove(h); }
 
   // --- level run -------------------------------------------------------------------------------
+  // What the level chooser does: ends a level still running without settling it, empties the
+  // field, prepares `level` and starts it.
+  void PlayLevel(const LevelData& level);
   void InitGameScene(const LevelData& level);
   void StartGame(const LevelData& level);
   void GameTimerHandler(TimerObj* timer);
@@ -109,6 +112,8 @@ class GameLogicController : public hr::Component {
   int PickupSettleDiamond(int multiple);
   void AddGold(int64_t gold);
   void AddDiamond(int diamond);
+  // Diamonds the last settlement paid (0 until a level settles).
+  int SettleDiamond() const { return settleDiamond_; }
 
   // --- pause and time ---------------------------------------------------------------------------
   void PasueGame();
@@ -162,6 +167,7 @@ class GameLogicController : public hr::Component {
   void DangerousPauseOver(TimerObj* timer);
   hr::RoutineHandle victoryWait_;
   hr::Ref<TimerObj> dangerousTimer_;
+  int settleDiamond_ = 0;
 };
 
 }  // namespace hayride

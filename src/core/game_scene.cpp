@@ -43,6 +43,8 @@ void GameScene::InitGameScene() {
   place("FailureFence/FailureFenceObj_R", w / 2 + 1.2f, 0);
   place("SpawnPoint", s.spawnSetting.spawnPosition.x - w / 2, s.spawnSetting.spawnPosition.y);
   place("CarRoot", -w / 2 + s.CarPosDelta.x, s.CarPosDelta.y);
+  // The truck's scoring zone goes with the truck (its shape is authored around the bed).
+  place("SuccessFence", -w / 2 + s.CarPosDelta.x, s.CarPosDelta.y);
 }
 
 void GameScene::InitGameScene(const LevelData& lv, const UserData& userData) {

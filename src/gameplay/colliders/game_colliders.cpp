@@ -5,6 +5,7 @@
 #include "engine/node.h"
 #include "engine/physics.h"
 #include "engine/render/animation.h"
+#include "engine/render/particles.h"
 #include "engine/tween.h"
 #include "gameplay/items/enemy_item.h"
 
@@ -13,10 +14,15 @@ namespace hayride {
 void SuccessFenceCollider::PlaySuccessEffect() {
   hr::Node* effect = SuccessEffect.Get();
   if (!effect) return;
-  auto* anim = effect->GetComponent<hr::Animation>();
-  if (!anim) return;
-  anim->Stop();
-  anim->Play("CarLightFlash");
+  if (auto* anim = effect->GetComponent<hr::Animation>()) {
+    anim->Stop();
+    anim->Play("CarLightFlash");
+  }
+  // The sparkle burst that goes with the flash.
+  for (auto* burst : effect->GetComponentsInChildren<hr::ParticleSystem>()) {
+    burst->Stop(false);
+    burst->Play();
+  }
 }
 
 hr::Vec2 ForcePlaneCollider::GetDirectionLength() const {
