@@ -188,10 +188,10 @@ void LevelBot::BetweenLevels(float dt) {
   const GameScene& scene = level->GetGameScene();
   if (scene.AlreadySettle() && !collected_) {
     collected_ = true;
-    int diamonds = level->PickupSettleDiamond(1);
-    hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", grade " +
-                  std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " + std::to_string(diamonds) +
-                  " diamonds collected");
+    hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", score " +
+                  std::to_string(level->CalcTotalScore()) + ", grade " +
+                  std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
+                  std::to_string(level->SettleDiamond()) + " diamonds");
     betweenWait_ = 1.5f;
   }
   betweenWait_ -= dt;
@@ -199,8 +199,7 @@ void LevelBot::BetweenLevels(float dt) {
   GameCity* city = root->GetGameCityMgr();
   if (!city) return;
   const LevelData& next = city->GetCurLevel();
-  level->InitGameScene(next);
-  level->StartGame(next);
+  level->PlayLevel(next);
   collected_ = false;
   betweenWait_ = 1.5f;
   ++levelsStarted_;

@@ -7,9 +7,8 @@
 // The strokes go to the weapon manager as finger movements, one point per frame, exactly like a
 // player's drag; the bot counts real time, as a player's hand does.
 //
-// Between levels it does what a player does on the settlement screen, collects the diamonds,
-// and after a short look starts the current city's next level (the highest one unlocked; the
-// last one again once the city is done).
+// Between levels it looks at the settlement for a moment, then starts the current city's next
+// level (the highest one unlocked; the last one again once the city is done).
 #pragma once
 
 #include <cstdint>
@@ -66,7 +65,7 @@ class LevelBot : public hr::Component {
   std::vector<Seen> seen_;
   int strokes_ = 0;
   int levelsStarted_ = 0;
-  bool collected_ = false;  // the diamonds of the last settlement were picked up
+  bool collected_ = false;  // the last settlement was seen (and logged)
   float betweenWait_ = 1.5f;
 };
 
