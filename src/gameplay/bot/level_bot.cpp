@@ -154,7 +154,7 @@ void LevelBot::BeginStroke(EnemyItem* enemy) {
   }
   BotHand::Aim aim = hand_->Perturb(at, dir);
   step = StepForPower(power * aim.powerScale, ph);
-  stroke_ = StraightStroke(aim.target, aim.dir, step, lead, 5);
+  stroke_ = StraightStroke(aim.target, aim.dir, step, lead, 9);  // a slash follows through
   next_ = 1;
   phase_ = Phase::Stroking;
   ++strokes_;
