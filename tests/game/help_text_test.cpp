@@ -1,6 +1,7 @@
 // --help lists every script command the game registers, one line each, not only the runner's own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,8 +16,9 @@ namespace hayride {
 namespace {
 
 TEST(HelpText, ListsEveryScriptCommandOnALineOfItsOwn) {
-  fs::path home = fs::temp_directory_path() / "hayride-help";
-  fs::create_directories(home);
+  std::string pattern = (fs::temp_directory_path() / "hayride-help-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path home = pattern;
   testsupport::RunResult r = testsupport::RunBinary(HAYRIDE_BINARY, {"--help"}, home);
   ASSERT_EQ(r.code, 0) << r.err;
 

@@ -11,6 +11,8 @@
 
 #include "core/game_boot.h"
 #include "core/game_main.h"
+#include "data/persistence_key.h"
+#include "data/player_prefs_game.h"
 #include "data/user_data.h"
 #include "economy/attribute.h"
 #include "economy/product.h"
@@ -155,6 +157,18 @@ TEST_F(SkillManagerTest, UpgradesStopAtTheirLimitAndChargeOtherwise) {
   EXPECT_EQ(user->SkillsLevel().Find(kButtonWeapon)->sizeLv, p.sizeProduct.countMax);
   EXPECT_EQ(user->Gold(), gold);
   EXPECT_NE(skills->BuySkillDurationLv(2), StoreReceipt::successed) << "a weapon not owned";
+}
+
+TEST_F(SkillManagerTest, ASelectedWeaponTheStoreDoesNotKnowSelectsNothing) {
+  EXPECT_EQ(skills->GetCurSkill(), nullptr) << "none selected on a new game";
+  PlayerPrefsGame::instance().SaveData(PersistenceKey::CurSkillId, int32_t{99});  // damaged data
+  root->GetUserData(/*refresh=*/true);
+  EXPECT_EQ(skills->GetCurSkill(), nullptr);
+  auto user = root->GetUserData();
+  user->UnlockSkill(kButtonWeapon);
+  ASSERT_TRUE(user->ApplySkill(kButtonWeapon));
+  ASSERT_NE(skills->GetCurSkill(), nullptr);
+  EXPECT_EQ(skills->GetCurSkill()->id, kButtonWeapon);
 }
 
 }  // namespace

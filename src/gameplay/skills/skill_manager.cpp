@@ -1,6 +1,7 @@
 #include "gameplay/skills/skill_manager.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "core/debuger.h"
 #include "core/game_main.h"
@@ -175,7 +176,13 @@ const SkillProduct& SkillManager::GetSkill(int skillId) { return Root().GetGoldS
 const SkillProduct* SkillManager::GetCurSkill() {
   int id = Root().GetUserData()->CurSkillId();
   if (id <= 0) return nullptr;
-  return &GetSkill(id);
+  // A stored id the store does not know (older or damaged data) selects nothing.
+  const auto& all = GetAllSkils();
+  if (id >= static_cast<int>(all.size())) {
+    Debuger::LogError("the selected weapon " + std::to_string(id) + " is not in the store");
+    return nullptr;
+  }
+  return &all[static_cast<size_t>(id)];
 }
 
 }  // namespace hayride
