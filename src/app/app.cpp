@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/player_prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input.h"
+#include "gameplay/bot/level_bot.h"
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "services/analytics/json_lines_tracker.h"
@@ -124,6 +126,9 @@ uint64_t FreshSeed() {
   return (static_cast<uint64_t>(rd()) << 32) ^ rd();
 }
 
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
+
 void PrintUsageError(const std::string& message) {
   std::cerr << "hayride: " << message << '\n' << kUsageHint << '\n';
 }
@@ -214,7 +219,25 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     if (buildScene && !buildScene(engine, options)) {
       std::cerr << "hayride: the game could not start\n";
       code = kExitUsage;
+    } else if (options.autoplay && !script) {
+      // A bot run is watched through its log: each level started and settled is a line.
+      if (!options.log) hr::Log::SetMinLevel(hr::LogLevel::Info);
+      LevelBot::SetAutoplay(true);
+      if (window) {
+        window->ResetClock();
+        window->RunUntilQuit(engine);
+      } else {
+        // The bot plays level after level until the run is stopped (Ctrl-C or a kill): nothing
+        // polls the window's events here, so the stop signals are caught directly.
+        g_stopSignal = 0;
+        auto previousInt = std::signal(SIGINT, OnStopSignal);
+        auto previousTerm = std::signal(SIGTERM, OnStopSignal);
+        while (!engine.QuitRequested() && !g_stopSignal) engine.StepFrames(1);
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+      }
     } else if (script) {
+      if (options.autoplay) LevelBot::SetAutoplay(true);
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
       if (window) {

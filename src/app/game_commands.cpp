@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/bot_commands.h"
 #include "app/script.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
@@ -125,6 +126,7 @@ void RegisterLevelState() {
 }  // namespace
 
 void RegisterGameCommands() {
+  RegisterBotCommands();
   // The player's state in every `state` line (null until the game has started).
   auto withRoot = [](auto read) {
     return [read](nlohmann::ordered_json& out) {

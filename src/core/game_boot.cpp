@@ -9,6 +9,7 @@
 #include "engine/node.h"
 #include "engine/node_template.h"
 #include "gameplay/gameplay_registry.h"
+#include "gameplay/skills/skill_components.h"
 #include "services/audio_mgr.h"
 #include "services/localization_components.h"
 
@@ -21,6 +22,7 @@ void RegisterGameComponents() {
   RegisterAudioComponents();
   RegisterLocalizationComponents();
   RegisterGameplayComponents();
+  RegisterSkillComponents();
   hr::ComponentRegistry::Register<GameMain>("GameMain")
       .Field("isTest", &GameMain::isTest)
       .Field("isAllUnlockGame", &GameMain::isAllUnlockGame)
