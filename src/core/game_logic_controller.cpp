@@ -20,6 +20,7 @@
 #include "engine/ui/gesture.h"
 #include "gameplay/items/abstract_item.h"
 #include "gameplay/items/enemy_item.h"
+#include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
 #include "gameplay/spawn/spawn_point.h"
 #include "services/analytics/game_track.h"
@@ -27,10 +28,6 @@
 #include "util/script_utils.h"
 #include "util/timer_obj.h"
 
-#if __has_include("gameplay/skills/skill_manager.h")
-#include "gameplay/skills/skill_manager.h"
-#define HAYRIDE_HAS_WEAPONS 1
-#endif
 
 namespace hayride {
 
@@ -475,13 +472,10 @@ void GameLogicController::SpawnDelegate(AbstractItem* item) {
 void GameLogicController::OnComboChange(int, TimerObj*) { OnChange_TotalScore.Invoke(CalcTotalScore()); }
 
 void GameLogicController::StopWeapon() {
-#ifdef HAYRIDE_HAS_WEAPONS
   if (GameMain* root = GameMain::instance()) root->GetSkillManager()->StopSKill();
-#endif
 }
 
 void GameLogicController::OnScreenGesture(const hr::DragGestureEvent& args) {
-#ifdef HAYRIDE_HAS_WEAPONS
   GameMain* root = GameMain::instance();
   if (!root) return;
   SkillManager* skills = root->GetSkillManager();
@@ -492,9 +486,6 @@ void GameLogicController::OnScreenGesture(const hr::DragGestureEvent& args) {
   hr::Camera* camera = root->GameCamera();
   if (!camera) return;
   skills->UseSkill(camera->ScreenToWorld(args.previousPosition), {camera->ScreenToWorld(args.position)});
-#else
-  (void)args;
-#endif
 }
 
 }  // namespace hayride
