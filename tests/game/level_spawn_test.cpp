@@ -2,6 +2,8 @@
 // the spawn area, the interval curve, the drawing order of new enemies, and bad data.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/sorting.h"
 #include "engine/render/sprite_renderer.h"
 #include "level_fixture_test.h"
@@ -93,6 +95,26 @@ TEST_F(SpawnTest, ZeroSpawnRangeLaunchesAtThePoint) {
   float m = item->GetRigidbody()->mass();
   EXPECT_GE(v.y * m, s.forceYmin - 1e-3f);
   EXPECT_LE(v.y * m, s.forceYmax + 1e-3f);
+}
+
+TEST_F(SpawnTest, LaunchedAnimalsTumbleWithTheLaunchSpin) {
+  Prepare(1);
+  Configure({Enemy(GameItemType::Enemy1)}, 1);
+  const float torque = root_->GetGameSetting().spawnSetting.torqueRange;
+  ASSERT_GT(torque, 0);
+  std::vector<AbstractItem*> items;
+  for (int i = 0; i < 6; ++i) items.push_back(Point().Spawn());
+  Frames(10);
+  int turning = 0;
+  for (AbstractItem* item : items) {
+    hr::Rigidbody2D* body = item->GetRigidbody();
+    float r = item->node()->GetComponent<hr::CircleCollider2D>()->radius();
+    // The most spin an angular impulse of torqueRange gives a disc of this radius and mass.
+    float most = torque / (0.5f * body->mass() * r * r) * 57.29578f;
+    EXPECT_LE(std::abs(body->angularVelocity()), most * 1.1f);
+    turning += std::abs(item->node()->rotation()) > 1.0f;
+  }
+  EXPECT_GE(turning, 5) << "the launch spin shows from the first frames";
 }
 
 TEST_F(SpawnTest, TheIntervalCurveScalesTheBaseAsTheClockTicks) {
