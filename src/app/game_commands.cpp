@@ -71,6 +71,12 @@ const char* GradeName(ScoreGrade g) {
 
 // The level fields of a `state` line; null while the root has no level controller.
 void RegisterLevelState() {
+  auto withRoot = [](auto read) {
+    return [read](nlohmann::ordered_json& out) {
+      GameMain* root = GameMain::instance();
+      out = root ? read(*root) : nlohmann::ordered_json();
+    };
+  };
   auto withLevel = [](auto read) {
     return [read](nlohmann::ordered_json& out) {
       GameMain* root = GameMain::instance();
@@ -106,6 +112,14 @@ void RegisterLevelState() {
                           return items;
                         }));
   StateFields::Register("settled", withLevel([](GameLogicController& l) { return J(l.GetGameScene().AlreadySettle()); }));
+  // Progress of the current city: the highest unlocked level and the grade of every level.
+  StateFields::Register("unlockedLevel", withRoot([](GameMain& m) { return J(m.GetGameCityMgr()->GetCurCityLevelId()); }));
+  StateFields::Register("grades", withRoot([](GameMain& m) {
+                          J grades = J::object();
+                          for (const auto& [id, grade] : m.GetGameCityMgr()->GetCurCityLevelData())
+                            grades[std::to_string(id)] = GradeName(grade);
+                          return grades;
+                        }));
   StateFields::Register("levelDiamonds", withLevel([](GameLogicController& l) { return J(l.SettleDiamond()); }));
 }
 

@@ -20,6 +20,7 @@
 #include "engine/ui/gesture.h"
 #include "gameplay/items/abstract_item.h"
 #include "gameplay/items/enemy_item.h"
+#include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
 #include "gameplay/spawn/spawn_point.h"
 #include "services/analytics/game_track.h"
@@ -27,7 +28,6 @@
 #include "util/script_utils.h"
 #include "util/timer_obj.h"
 
-#include "gameplay/skills/skill_manager.h"
 
 namespace hayride {
 

@@ -1,5 +1,7 @@
 #include "gameplay/spawn/spawn_point.h"
 
+#include <algorithm>
+
 #include "core/debuger.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
@@ -138,7 +140,18 @@ void SpawnPoint::InitPerfab(hr::Node* n) {
   float fx = hr::Random::Range(spawnSetting.forceXmin, spawnSetting.forceXmax);
   float fy = hr::Random::Range(spawnSetting.forceYmin, spawnSetting.forceYmax);
   body->AddImpulse({fx, fy});
-  body->AddAngularImpulse(hr::Random::Range(-spawnSetting.torqueRange, spawnSetting.torqueRange));
+  float spin = hr::Random::Range(-spawnSetting.torqueRange, spawnSetting.torqueRange);
+  auto* circle = n->GetComponent<hr::CircleCollider2D>();
+  if (circle && circle->fixtures().empty()) {
+    // The shapes of a new item are built at the next physics step; until then the body is a
+    // point mass that an angular impulse cannot turn. Give it the spin the impulse will give a
+    // disc of its radius: ω = impulse ÷ (½ m r²).
+    float r = circle->radius() * std::max(n->lossyScale().x, n->lossyScale().y);
+    float inertia = 0.5f * body->mass() * r * r;
+    if (inertia > 0) body->SetAngularVelocity(body->angularVelocity() + spin / inertia * 57.29578f);
+  } else {
+    body->AddAngularImpulse(spin);
+  }
 }
 
 hr::Vec3 SpawnPoint::SpawnPosition() const {
