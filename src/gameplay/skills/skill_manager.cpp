@@ -44,10 +44,16 @@ const SkillProduct* SkillManager::curSkillProduct() {
 
 AbstractSkill* SkillManager::SkillFactory(int productId, hr::Vec2 position, const SkillParms& parms) {
   const GameSetting& gs = Root().GetGameSetting();
-  // The button weapons (pat, basket, gravity gun) are matched first once they exist; until
-  // then their products create nothing and an activation only runs its timer.
+  // First match wins: the pat, the swipe, the basket, the gravity gun.
+  auto unbuilt = [productId] {
+    // The button weapons are not in this build: their activation runs its timer and bonus only.
+    Debuger::LogError("weapon product " + std::to_string(productId) + " has no weapon in this build");
+    return nullptr;
+  };
+  if (productId == gs.patSkill.ProductId) return unbuilt();
   if (productId == gs.swipeSkillSetting.ProductId)
     return AbstractSkill::SkillFactory<SwipeSkill>(position, parms, &gs.swipeSkillSetting);
+  if (productId == gs.basketSkillSetting.ProductId || productId == gs.gravityGun.ProductId) return unbuilt();
   return nullptr;
 }
 
