@@ -127,6 +127,23 @@ TEST(LevelRunBot, AutoplayOffStopsTheBotAndNothingIsSwipedAnyMore) {
   EXPECT_FALSE(run.Root().GetSkillManager()->curSkill) << "the finger was lifted";
 }
 
+TEST(LevelRunBot, ThePausedOrBackgroundedLevelIsNotPlayed) {
+  BotRun run(8);
+  run.Script("level 0 0\nautoplay on\nwait 4\n");
+  LevelBot* bot = LevelBot::instance();
+  ASSERT_NE(bot, nullptr);
+  ASSERT_GT(bot->strokes(), 0);
+  run.Level().PasueGame();
+  int before = bot->strokes();
+  run.Script("wait 3\n");
+  EXPECT_EQ(bot->strokes(), before) << "paused";
+  run.Level().RestoreGame();
+  run.Script("focus lost\nwait 3\n");
+  EXPECT_EQ(bot->strokes(), before) << "in the background";
+  run.Script("focus gained\nwait 4\n");
+  EXPECT_GT(bot->strokes(), before) << "back to play";
+}
+
 TEST(LevelRunBot, AScriptedDragAcrossAFlyingAnimalHitsIt) {
   BotRun run(3);
   run.Script("level 0 0\n");

@@ -209,9 +209,17 @@ void LevelBot::BetweenLevels(float dt) {
 void LevelBot::Update() {
   float dt = hr::Time::UnscaledDeltaTime();
   if (GameMain* root = GameMain::instance())
-    if (GameLogicController* level = root->GetLogicController(); level && !level->IsInPlayGame()) {
-      BetweenLevels(dt);
-      return;
+    if (GameLogicController* level = root->GetLogicController()) {
+      if (!level->IsInPlayGame()) {
+        BetweenLevels(dt);
+        return;
+      }
+      // A paused level, or a game in the background, is not played: the hand rests.
+      if (level->PauseDepth() > 0 || !hr::Engine::Current().HasFocus()) {
+        if (phase_ != Phase::Resting) EndStroke();
+        wait_ = std::max(wait_, 0.3f);
+        return;
+      }
     }
   switch (phase_) {
     case Phase::Resting:
