@@ -1,6 +1,5 @@
 #include "gameplay/skills/abstract_skill.h"
 
-#include <algorithm>
 
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
@@ -39,10 +38,6 @@ bool AbstractSkill::IsGone() const {
   return isDestroy || IsMarkedForDestroy() || !node() || node()->IsMarkedForDestroy();
 }
 
-size_t AbstractSkill::ComboCount() const {
-  return static_cast<size_t>(std::count_if(ComboEnemys.begin(), ComboEnemys.end(),
-                                           [](const hr::Ref<EnemyItem>& e) { return static_cast<bool>(e); }));
-}
 
 void AbstractSkill::InitSkill(hr::Vec3 position, const SkillParms& parms, const AbstractSkillSetting* s) {
   setting = s;
@@ -84,8 +79,6 @@ void AbstractSkill::OnGameTriggerEnter(AbsGameCollider*, AbsGameCollider* other)
 
 void AbstractSkill::ComboTimerHandler(TimerObj* timer) {
   if (timer->status() != TimerStatus::ended) return;
-  // Enemies that left the field meanwhile go first: they are gone from the list either way.
-  std::erase_if(ComboEnemys, [](const hr::Ref<EnemyItem>& e) { return !e; });
   if (!ComboEnemys.empty()) ComboEnemys.erase(ComboEnemys.begin());
 }
 
@@ -98,12 +91,16 @@ void AbstractSkill::AttackEnemy(EnemyItem* enemy) {
 }
 
 void AbstractSkill::PerfectAttack() {
+  // Each burns with its place in the list; one that has left the field keeps its place.
   int n = 0;
-  for (const auto& e : ComboEnemys)
-    if (EnemyItem* enemy = e.Get()) enemy->Burning(++n);
+  for (const auto& e : ComboEnemys) {
+    ++n;
+    if (EnemyItem* enemy = e.Get()) enemy->Burning(n);
+  }
   PlayFireParticle();
   if (GameMain* root = GameMain::instance()) {
-    // The in-level screen's "perfect" banner joins here once that screen exists.
+    // The in-level screen's "perfect" banner (with the list's count) joins here once that
+    // screen exists.
     if (hr::Camera* cam = root->GameCamera())
       if (!hr::Tweens::IsTweening(cam->node()))
         hr::Tweens::ShakePosition(cam->node(), 0.3f, {0.2f, 0.2f, 0.2f}, 20, 20, false, true)->SetUpdate(true);

@@ -84,8 +84,8 @@ class AbstractSkill : public AbsGameCollider {
 
   // True once DestroySkill ran or the weapon's node is on its way out.
   bool IsGone() const;
-  // The number of enemies in the perfect-hit list that still exist.
-  size_t ComboCount() const;
+  // The number of entries in the perfect-hit list.
+  size_t ComboCount() const { return ComboEnemys.size(); }
 
  private:
   void ComboTimerHandler(TimerObj* timer);
