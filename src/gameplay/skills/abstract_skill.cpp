@@ -1,6 +1,5 @@
 #include "gameplay/skills/abstract_skill.h"
 
-
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
 #include "core/settings/game_setting.h"
