@@ -2,7 +2,7 @@
 // settles by the clock, and its result survives a relaunch; a seeded run repeats itself; losing
 // the focus mid-level pauses it and regaining it resumes.
 //
-// A whole level runs at ten frames a second (the physics keeps its own fixed step), so it fits
+// A whole level runs at five frames a second (the physics keeps its own fixed step), so it fits
 // in a short run.
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ class LevelRunTest : public ::testing::Test {
 
 TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
   // The first level lasts 60 s; the last animals land a few seconds later.
-  auto s = Run("state\nlevel 0 0\nwait 30\nstate\nwait 36\nstate\nquit\n");
+  auto s = Run("state\nlevel 0 0\nwait 30\nstate\nwait 36\nstate\nquit\n", "data", "11", "0.2");
   ASSERT_EQ(s.size(), 3u);
   const auto &before = s[0], &mid = s[1], &end = s[2];
   EXPECT_TRUE(mid["inLevel"].get<bool>());
@@ -75,14 +75,16 @@ TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
 }
 
 TEST_F(LevelRunTest, TheSameSeedAndScriptGiveTheSameLevel) {
+  // A hand-drawn swipe, then the bot playing on: hits, scores and losses all have to repeat.
   const std::string script =
-      "level 0 0\nwait 4\ndrag 1500 300 200 500 0.3\nwait 3\ndrag 1400 200 300 700 0.2\nwait 2\nstate\nquit\n";
-  auto a = Run(script, "a", "5", "0.033333");
-  auto b = Run(script, "b", "5", "0.033333");
+      "level 0 0\nwait 4\ndrag 1500 300 200 500 0.3\nautoplay on\nwait 8\nstate\nquit\n";
+  auto a = Run(script, "a", "5", "0.05");
+  auto b = Run(script, "b", "5", "0.05");
   ASSERT_EQ(a.size(), 1u);
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(a[0], b[0]);
-  EXPECT_GT(a[0]["levelTime"].get<double>(), 8.0);
+  EXPECT_GT(a[0]["levelTime"].get<double>(), 11.0);
+  EXPECT_GT(a[0]["score"]["total"].get<int>(), 0) << "the run must have played something";
 }
 
 TEST_F(LevelRunTest, LosingTheFocusPausesTheLevelAndRegainingItResumes) {
