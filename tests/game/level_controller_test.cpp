@@ -110,6 +110,19 @@ TEST_F(LevelTest, LosingDuringTheWaitSettlesAsLostOnce) {
   EXPECT_EQ(root_->GetDataMgr().GetTutorialData(false)->PlayTimes(), settledPlays);
 }
 
+TEST_F(LevelTest, PassingUnlocksTheWeaponsOfTheLevelReached) {
+  // The weapons unlock at levels 0, 4, 9 and 14 of a city.
+  for (int i = 1; i <= 4; ++i) Cities().UnlockLevel(i);
+  LevelData l = Prepare(4);
+  level_->StartGame(l);
+  level_->SettleGame(true);
+  ASSERT_EQ(Cities().GetCurCityLevelId(), 5);
+  const auto& skills = root_->GetUserData()->SkillsLevel();
+  EXPECT_TRUE(skills.Contains(0));
+  EXPECT_TRUE(skills.Contains(1));
+  EXPECT_FALSE(skills.Contains(2));
+}
+
 TEST_F(LevelTest, RepeatedPassIsNotAFirstPassAndKeepsTheBetterGrade) {
   LevelData l = Prepare(1);
   Cities().SetLevelGrade(1, ScoreGrade::A);

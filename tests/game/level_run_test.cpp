@@ -2,7 +2,8 @@
 // settles by the clock, and its result survives a relaunch; a seeded run repeats itself; losing
 // the focus mid-level pauses it and regaining it resumes.
 //
-// The test data set keeps the first level at 20 s, so a whole level fits in a short run.
+// A whole level runs at five frames a second (the physics keeps its own fixed step), so it fits
+// in a short run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,11 +34,11 @@ class LevelRunTest : public ::testing::Test {
   }
   // Runs `script` on the data folder `data` and returns its state lines.
   std::vector<nlohmann::json> Run(const std::string& script, const std::string& data = "data",
-                                  const std::string& seed = "11") {
+                                  const std::string& seed = "11", const std::string& frameTime = "0.1") {
     std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
     auto r = testsupport::RunBinary(HAYRIDE_BINARY,
-                                    {"--headless", "--test-data", "--seed", seed, "--frame-time", "0.033333",
-                                     "--data-dir", (dir_ / data).string(), "--script", (dir_ / "s.txt").string()},
+                                    {"--headless", "--seed", seed, "--frame-time", frameTime, "--data-dir",
+                                     (dir_ / data).string(), "--script", (dir_ / "s.txt").string()},
                                     dir_);
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<nlohmann::json> states;
@@ -50,7 +51,8 @@ class LevelRunTest : public ::testing::Test {
 };
 
 TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
-  auto s = Run("state\nlevel 0 0\nwait 10\nstate\nwait 18\nstate\nquit\n");
+  // The first level lasts 60 s; the last animals land a few seconds later.
+  auto s = Run("state\nlevel 0 0\nwait 30\nstate\nwait 36\nstate\nquit\n", "data", "11", "0.2");
   ASSERT_EQ(s.size(), 3u);
   const auto &before = s[0], &mid = s[1], &end = s[2];
   EXPECT_TRUE(mid["inLevel"].get<bool>());
@@ -73,18 +75,21 @@ TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
 }
 
 TEST_F(LevelRunTest, TheSameSeedAndScriptGiveTheSameLevel) {
+  // A hand-drawn swipe, then the bot playing on: hits, scores and losses all have to repeat.
   const std::string script =
-      "level 0 0\nwait 4\ndrag 1500 300 200 500 0.3\nwait 3\ndrag 1400 200 300 700 0.2\nwait 2\nstate\nquit\n";
-  auto a = Run(script, "a", "5");
-  auto b = Run(script, "b", "5");
+      "level 0 0\nwait 4\ndrag 1500 300 200 500 0.3\nautoplay on\nwait 8\nstate\nquit\n";
+  auto a = Run(script, "a", "5", "0.05");
+  auto b = Run(script, "b", "5", "0.05");
   ASSERT_EQ(a.size(), 1u);
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(a[0], b[0]);
-  EXPECT_GT(a[0]["levelTime"].get<double>(), 8.0);
+  EXPECT_GT(a[0]["levelTime"].get<double>(), 11.0);
+  EXPECT_GT(a[0]["score"]["total"].get<int>(), 0) << "the run must have played something";
 }
 
 TEST_F(LevelRunTest, LosingTheFocusPausesTheLevelAndRegainingItResumes) {
-  auto s = Run("level 0 0\nwait 2\nfocus lost\nwait 3\nstate\nfocus gained\nwait 1\nstate\nquit\n");
+  auto s = Run("level 0 0\nwait 2\nfocus lost\nwait 3\nstate\nfocus gained\nwait 1\nstate\nquit\n", "data", "11",
+               "0.033333");
   ASSERT_EQ(s.size(), 2u);
   EXPECT_FLOAT_EQ(s[0]["timeScale"].get<float>(), 0.001f);
   EXPECT_NEAR(s[0]["levelTime"].get<double>(), 2.0, 0.1) << "the level clock stands still";
