@@ -154,7 +154,20 @@ void LevelBot::BeginStroke(EnemyItem* enemy) {
   }
   BotHand::Aim aim = hand_->Perturb(at, dir);
   step = StepForPower(power * aim.powerScale, ph);
-  stroke_ = StraightStroke(aim.target, aim.dir, step, lead, 9);  // a slash follows through
+  // A slash follows through, and on through any other animal close to its line ahead: one
+  // stroke that knocks several at once is what sets them burning.
+  int follow = 9;
+  ForEachInScene<EnemyItem>([&](EnemyItem* other) {
+    if (other == enemy || other->IsDestroyed() || !other->CanAttack()) return;
+    hr::Rigidbody2D* b = BodyOf(other);
+    if (!b) return;
+    hr::Vec2 p = Predict(b->position(), b->velocity(), ph.gravity, lead * gameFrame) - aim.target;
+    float along = p.x * aim.dir.x + p.y * aim.dir.y;
+    float side = std::fabs(p.x * aim.dir.y - p.y * aim.dir.x);
+    if (along > 0 && along < 3.0f && side < reach * 0.8f)
+      follow = std::max(follow, static_cast<int>(std::ceil((along + reach) / step)) + 2);
+  });
+  stroke_ = StraightStroke(aim.target, aim.dir, step, lead, follow);
   next_ = 1;
   phase_ = Phase::Stroking;
   ++strokes_;
