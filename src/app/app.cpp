@@ -23,6 +23,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
+#include "gameplay/bot/level_bot.h"
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "services/analytics/json_lines_tracker.h"
@@ -310,7 +311,19 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     if (buildScene && !buildScene(engine, options)) {
       std::cerr << "hayride: the game could not start\n";
       code = kExitUsage;
+    } else if (options.autoplay && !script) {
+      // A bot run is watched through its log: each level started and settled is a line.
+      if (!options.log) hr::Log::SetMinLevel(hr::LogLevel::Info);
+      LevelBot::SetAutoplay(true);
+      if (window) {
+        window->ResetClock();
+        window->RunUntilQuit(engine);
+      } else {
+        // The bot plays level after level until the run is stopped (Ctrl-C or a kill).
+        while (!engine.IsQuitRequested() && !QuitOnStopSignal(engine)) engine.StepFrames(1);
+      }
     } else if (script) {
+      if (options.autoplay) LevelBot::SetAutoplay(true);
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
       ctx.interrupted = StopSignalled;

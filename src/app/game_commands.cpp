@@ -1,10 +1,15 @@
 #include "app/game_commands.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/bot_commands.h"
 #include "app/script.h"
+#include "core/game_logic_controller.h"
 #include "core/game_main.h"
+#include "economy/game_city.h"
 #include "data/persistent_data_mgr.h"
 #include "data/user_city_data.h"
 #include "data/user_data.h"
@@ -58,9 +63,83 @@ std::string CheckPoints(const ScriptArgs& args, size_t points) {
   return {};
 }
 
+bool ParseIndex(const std::string& text, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || !end || *end != '\0' || v < 0 || v > 100000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+const char* GradeName(ScoreGrade g) {
+  switch (g) {
+    case ScoreGrade::none: return "none";
+    case ScoreGrade::C: return "C";
+    case ScoreGrade::B: return "B";
+    case ScoreGrade::A: return "A";
+    case ScoreGrade::S: return "S";
+  }
+  return "?";
+}
+
+// The level fields of a `state` line; null while the root has no level controller.
+void RegisterLevelState() {
+  auto withRoot = [](auto read) {
+    return [read](nlohmann::ordered_json& out) {
+      GameMain* root = GameMain::instance();
+      out = root ? read(*root) : nlohmann::ordered_json();
+    };
+  };
+  auto withLevel = [](auto read) {
+    return [read](nlohmann::ordered_json& out) {
+      GameMain* root = GameMain::instance();
+      GameLogicController* level = root ? root->GetLogicController() : nullptr;
+      out = level ? read(*level) : nlohmann::ordered_json();
+    };
+  };
+  using J = nlohmann::ordered_json;
+  StateFields::Register("inLevel", withLevel([](GameLogicController& l) { return J(l.IsInPlayGame()); }));
+  StateFields::Register("levelTime", withLevel([](GameLogicController& l) {
+                          // Rounded to milliseconds so the lines stay short and stable.
+                          return J(std::round(l.GetGameScene().playTime * 1000.0) / 1000.0);
+                        }));
+  StateFields::Register("hp", withLevel([](GameLogicController& l) { return J(l.GetGameScene().HpCurrent()); }));
+  StateFields::Register("hpMax", withLevel([](GameLogicController& l) { return J(l.GetGameScene().hpMax); }));
+  StateFields::Register("score", withLevel([](GameLogicController& l) {
+                          J score;
+                          score["game"] = l.CalcGameScore();
+                          score["combo"] = l.CalcComboScore();
+                          score["perfect"] = l.CalcPerfectScore();
+                          score["total"] = l.CalcTotalScore();
+                          return score;
+                        }));
+  StateFields::Register("grade", withLevel([](GameLogicController& l) {
+                          return l.GetGameScene().AlreadySettle() ? J(GradeName(l.CalcScoreGrade())) : J();
+                        }));
+  StateFields::Register("items", withLevel([](GameLogicController& l) {
+                          const GameScene& s = l.GetGameScene();
+                          J items;
+                          items["enemies"] = s.enemys.size();
+                          items["props"] = s.props.size();
+                          items["bosses"] = s.Bosses.size();
+                          return items;
+                        }));
+  StateFields::Register("settled", withLevel([](GameLogicController& l) { return J(l.GetGameScene().AlreadySettle()); }));
+  // Progress of the current city: the highest unlocked level and the grade of every level.
+  StateFields::Register("unlockedLevel", withRoot([](GameMain& m) { return J(m.GetGameCityMgr()->GetCurCityLevelId()); }));
+  StateFields::Register("grades", withRoot([](GameMain& m) {
+                          J grades = J::object();
+                          for (const auto& [id, grade] : m.GetGameCityMgr()->GetCurCityLevelData())
+                            grades[std::to_string(id)] = GradeName(grade);
+                          return grades;
+                        }));
+  StateFields::Register("levelDiamonds", withLevel([](GameLogicController& l) { return J(l.SettleDiamond()); }));
+}
+
 }  // namespace
 
 void RegisterGameCommands() {
+  RegisterBotCommands();
   // The player's state in every `state` line (null until the game has started).
   auto withRoot = [](auto read) {
     return [read](nlohmann::ordered_json& out) {
@@ -76,6 +155,45 @@ void RegisterGameCommands() {
                         }));
   StateFields::Register("firstScreen",
                         withRoot([](GameMain& m) { return nlohmann::ordered_json(FirstScreenName(m.firstScreen())); }));
+
+  RegisterLevelState();
+
+  ScriptCommands::Register(
+      "level",
+      {.minArgs = 2,
+       .maxArgs = 2,
+       .usage = "level CITY INDEX",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             int city = 0, index = 0;
+             ParseIndex(args[0], city);
+             ParseIndex(args[1], index);
+             GameMain* root = GameMain::instance();
+             // A script may start a level on its first line, before the root's first frame.
+             if (root && !root->GetLogicController()) ctx.Advance(ctx.engine().config().headlessFrameTime);
+             GameLogicController* level = root ? root->GetLogicController() : nullptr;
+             GameCity* cities = root ? root->GetGameCityMgr() : nullptr;
+             if (!level || !cities) {
+               ctx.Fail("the game has no level controller");
+               return;
+             }
+             if (city != cities->GetCurCityId() && !cities->SwitchCity(city)) {
+               ctx.Fail("city " + args[0] + " is not unlocked");
+               return;
+             }
+             if (index >= cities->GetCurCityLevelCount()) {
+               ctx.Fail("city " + args[0] + " has " + std::to_string(cities->GetCurCityLevelCount()) + " levels");
+               return;
+             }
+             level->PlayLevel(cities->GetCurCityLevel(index));
+           },
+       .check = [](const ScriptArgs& args) -> std::string {
+         int v = 0;
+         for (const auto& a : args)
+           if (!ParseIndex(a, v)) return "expected a level number from 0, got " + a;
+         return {};
+       },
+       .help = "start level INDEX of city CITY (both from 0) at once, as if chosen on the map"});
 
   ScriptCommands::Register(
       "gallery",

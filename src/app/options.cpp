@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "app/game_commands.h"
 #include "app/script.h"
 #include "engine/log.h"
 
@@ -186,6 +187,8 @@ std::string ResolveDefaults(Options& o) {
 }
 
 std::string UsageText() {
+  // The game's own commands join the built-in ones before they are listed.
+  RegisterGameCommands();
   std::string text = R"(Usage: hayride [options]
 
   --help            print this text and exit
@@ -210,11 +213,15 @@ std::string UsageText() {
 
 Script commands, one per line ('#' starts a comment):
 )";
+  // One line a command, the help texts in one column; a usage too long for the column puts its
+  // help on the next line.
+  constexpr size_t kColumn = 28;
   for (const std::string& name : ScriptCommands::Names()) {
     const ScriptCommand* c = ScriptCommands::Find(name);
     std::string line = "  " + (c->usage.empty() ? name : c->usage);
     if (!c->help.empty()) {
-      line.resize(std::max<size_t>(line.size() + 2, 20), ' ');
+      if (line.size() + 2 > kColumn) line += "\n" + std::string(kColumn, ' ');
+      else line.resize(kColumn, ' ');
       line += c->help;
     }
     text += line + "\n";

@@ -8,6 +8,8 @@
 #include "engine/engine.h"
 #include "engine/node.h"
 #include "engine/node_template.h"
+#include "gameplay/gameplay_registry.h"
+#include "gameplay/skills/skill_components.h"
 #include "services/audio_mgr.h"
 #include "services/localization_components.h"
 
@@ -19,6 +21,8 @@ void RegisterGameComponents() {
   done = true;
   RegisterAudioComponents();
   RegisterLocalizationComponents();
+  RegisterGameplayComponents();
+  RegisterSkillComponents();
   hr::ComponentRegistry::Register<GameMain>("GameMain")
       .Field("isTest", &GameMain::isTest)
       .Field("isAllUnlockGame", &GameMain::isAllUnlockGame)

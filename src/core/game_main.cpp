@@ -1,6 +1,7 @@
 #include "core/game_main.h"
 
 #include "core/debuger.h"
+#include "core/game_logic_controller.h"
 #include "data/player_prefs_game.h"
 #include "economy/attribute.h"
 #include "economy/game_city.h"
@@ -48,7 +49,7 @@ void GameMain::Start() {
   EnsureFirstLaunchRecords(GetDataMgr());
   ClampStoredRecords(*this);
   NewGame();
-  // step 2: the level controller
+  logicController = node()->AddComponent<GameLogicController>();
   SetAdditionalAttributes(std::make_shared<GameAdditionalAttributes>());
   CreateRewardEvents(*this);
   InitAdditionalAttribute(*this);

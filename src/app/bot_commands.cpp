@@ -1,0 +1,22 @@
+#include "app/bot_commands.h"
+
+#include "app/script.h"
+#include "gameplay/bot/level_bot.h"
+
+namespace hayride {
+
+void RegisterBotCommands() {
+  ScriptCommands::Register(
+      "autoplay",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "autoplay on|off",
+       .handler = [](const ScriptArgs& args, ScriptContext&) { LevelBot::SetAutoplay(args[0] == "on"); },
+       .check = [](const ScriptArgs& args) -> std::string {
+         return args[0] == "on" || args[0] == "off" ? "" : "expected on or off, got " + args[0];
+       },
+       .help = "let the bot play the levels with the swipe (as --autoplay does), or stop it"});
+  StateFields::Register("autoplay", [](nlohmann::ordered_json& out) { out = LevelBot::IsAutoplay(); });
+}
+
+}  // namespace hayride

@@ -1,0 +1,261 @@
+#include "gameplay/bot/level_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_logic_controller.h"
+#include "core/game_main.h"
+#include "core/game_scene.h"
+#include "economy/game_city.h"
+#include "core/settings/game_setting.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "gameplay/colliders/abs_game_collider.h"
+#include "gameplay/items/enemy_item.h"
+#include "gameplay/skills/skill_manager.h"
+
+namespace hayride {
+
+namespace {
+
+hr::Ref<LevelBot> g_bot;
+
+hr::Vec2 XY(hr::Vec3 v) { return {v.x, v.y}; }
+
+hr::Rigidbody2D* BodyOf(const EnemyItem* e) { return e->node()->GetComponentInParent<hr::Rigidbody2D>(); }
+
+template <class T, class F>
+void ForEachInScene(F&& f) {
+  for (const auto& root : hr::Engine::Current().scene().Roots())
+    for (T* c : root->GetComponentsInChildren<T>()) f(c);
+}
+
+}  // namespace
+
+void LevelBot::SetAutoplay(bool on) {
+  if (on == IsAutoplay()) return;
+  if (on) {
+    hr::Node* n = hr::Node::Create("LevelBot");
+    n->MarkPersistent();
+    g_bot = n->AddComponent<LevelBot>();
+    hr::Log::Info("autoplay on");
+  } else {
+    if (LevelBot* bot = g_bot.Get()) {
+      bot->EndStroke();
+      hr::Node::Destroy(bot->node());
+    }
+    g_bot = nullptr;
+    hr::Log::Info("autoplay off");
+  }
+}
+
+bool LevelBot::IsAutoplay() { return g_bot.IsAlive(); }
+LevelBot* LevelBot::instance() { return g_bot.IsAlive() ? g_bot.Get() : nullptr; }
+
+void LevelBot::Awake() {
+  // Its own generator, so switching the bot on does not change what the game draws.
+  hand_ = std::make_unique<BotHand>(hr::Engine::Current().config().seed ^ 0xB07B07B07ull);
+}
+
+void LevelBot::OnDestroy() {
+  if (g_bot.Get() == this) g_bot = nullptr;
+}
+
+hr::Vec2 LevelBot::TruckPoint() const {
+  hr::Vec2 at{};
+  bool found = false;
+  ForEachInScene<AbsGameCollider>([&](AbsGameCollider* c) {
+    if (!found && c->GetColliderType() == ColliderType::successFence) {
+      at = XY(c->node()->position());
+      found = true;
+    }
+  });
+  if (!found)
+    if (GameMain* root = GameMain::instance())
+      if (hr::Node* car = root->GetCarRoot()) at = XY(car->position());
+  return at;
+}
+
+SwipePhysics LevelBot::Physics(EnemyItem* enemy) const {
+  SwipePhysics ph;
+  if (GameMain* root = GameMain::instance()) {
+    const GameSetting& gs = root->GetGameSetting();
+    ph.baseValue = gs.swipeSetting.baseValue;
+    ph.powerMin = gs.swipeSetting.powerMin;
+    ph.powerMax = gs.swipeSetting.powerMax;
+    const SwipeSkillSetting& sw = gs.swipeSkillSetting;
+    ph.pointDistance = sw.pointDistance;
+    ph.chordMax = sw.tweenDistance > 0 ? 2 * sw.tweenDistance : ph.chordMax;
+  }
+  float scale = 1;
+  if (hr::Rigidbody2D* body = enemy ? BodyOf(enemy) : nullptr) scale = body->gravityScale();
+  ph.gravity = -hr::Engine::Current().physics().gravity().y * scale;
+  return ph;
+}
+
+bool LevelBot::Recent(const EnemyItem* enemy) const {
+  double now = hr::Time::UnscaledTime();
+  for (const auto& s : seen_)
+    if (s.enemy.Get() == enemy && s.until > now) return true;
+  return false;
+}
+
+EnemyItem* LevelBot::PickTarget() {
+  double now = hr::Time::UnscaledTime();
+  std::erase_if(seen_, [now](const Seen& s) { return !s.enemy || s.until <= now; });
+  EnemyItem* best = nullptr;
+  float bestScore = 1e9f;
+  ForEachInScene<EnemyItem>([&](EnemyItem* e) {
+    if (e->IsDestroyed() || e->IsMarkedForDestroy() || !e->CanAttack() || Recent(e)) return;
+    hr::Rigidbody2D* body = BodyOf(e);
+    if (!body) return;
+    // Falling animals first, the lowest of them before the others.
+    hr::Vec2 p = body->position(), v = body->velocity();
+    float score = p.y + 0.25f * v.y;
+    if (score < bestScore) {
+      bestScore = score;
+      best = e;
+    }
+  });
+  return best;
+}
+
+void LevelBot::BeginStroke(EnemyItem* enemy) {
+  hr::Rigidbody2D* body = BodyOf(enemy);
+  if (!body) return;
+  SwipePhysics ph = Physics(enemy);
+  float frame = std::max(hr::Time::UnscaledDeltaTime(), 1.0f / 240.0f);
+  float gameFrame = frame * hr::Time::TimeScale();
+
+  // Reach of a contact: the trail's radius plus the animal's own.
+  float reach = 0.6f;
+  if (auto* circle = enemy->node()->GetComponentInChildren<hr::CircleCollider2D>())
+    reach = circle->radius() * std::fabs(circle->node()->lossyScale().x);
+  if (GameMain* root = GameMain::instance()) reach += root->GetGameSetting().swipeSkillSetting.edgeRadius;
+
+  // A first guess of the step gives the lead; the launch is planned from where the animal will
+  // be when the finger gets there.
+  float step = StepForPower(0.5f * (ph.powerMin + ph.powerMax), ph);
+  int lead = static_cast<int>(std::ceil((reach + 2 * step) / step));
+  hr::Vec2 at = Predict(body->position(), body->velocity(), ph.gravity, lead * gameFrame);
+  hr::Vec2 truck = TruckPoint() + hr::Vec2{0, 0.4f};
+  hr::Vec2 dir;
+  float power = ph.powerMax;
+  if (auto launch = PlanLaunch(at, truck, body->mass(), ph)) {
+    dir = launch->velocity.Normalized();
+    power = launch->power;
+  } else {
+    // Out of reach: send it up and toward the truck as hard as the swipe can.
+    hr::Vec2 to = (truck - at).Normalized();
+    dir = (to + hr::Vec2{0, 1}).Normalized();
+  }
+  BotHand::Aim aim = hand_->Perturb(at, dir);
+  step = StepForPower(power * aim.powerScale, ph);
+  // A slash follows through, and on through any other animal close to its line ahead: one
+  // stroke that knocks several at once is what sets them burning.
+  int follow = 9;
+  ForEachInScene<EnemyItem>([&](EnemyItem* other) {
+    if (other == enemy || other->IsDestroyed() || !other->CanAttack()) return;
+    hr::Rigidbody2D* b = BodyOf(other);
+    if (!b) return;
+    hr::Vec2 p = Predict(b->position(), b->velocity(), ph.gravity, lead * gameFrame) - aim.target;
+    float along = p.x * aim.dir.x + p.y * aim.dir.y;
+    float side = std::fabs(p.x * aim.dir.y - p.y * aim.dir.x);
+    if (along > 0 && along < 3.0f && side < reach * 0.8f)
+      follow = std::max(follow, static_cast<int>(std::ceil((along + reach) / step)) + 2);
+  });
+  stroke_ = StraightStroke(aim.target, aim.dir, step, lead, follow);
+  next_ = 1;
+  phase_ = Phase::Stroking;
+  ++strokes_;
+  seen_.push_back({enemy, hr::Time::UnscaledTime() + 0.9});
+}
+
+void LevelBot::FingerStep() {
+  GameMain* root = GameMain::instance();
+  if (!root || next_ >= stroke_.points.size()) {
+    EndStroke();
+    return;
+  }
+  hr::Vec2 prev = stroke_.points[next_ - 1], cur = stroke_.points[next_];
+  root->GetSkillManager()->UseSkill(prev, {hr::Vec3{cur.x, cur.y, 0}});
+  ++next_;
+}
+
+void LevelBot::EndStroke() {
+  if (phase_ == Phase::Stroking)
+    if (GameMain* root = GameMain::instance()) root->GetSkillManager()->ResetSkill();
+  phase_ = Phase::Resting;
+  wait_ = hand_ ? hand_->RestTime() : 0.1f;
+  stroke_.points.clear();
+}
+
+void LevelBot::BetweenLevels(float dt) {
+  GameMain* root = GameMain::instance();
+  GameLogicController* level = root ? root->GetLogicController() : nullptr;
+  if (!level) return;
+  if (phase_ != Phase::Resting) EndStroke();
+  const GameScene& scene = level->GetGameScene();
+  if (scene.AlreadySettle() && !collected_) {
+    collected_ = true;
+    hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", score " +
+                  std::to_string(level->CalcTotalScore()) + ", grade " +
+                  std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
+                  std::to_string(level->SettleDiamond()) + " diamonds");
+    betweenWait_ = 1.5f;
+  }
+  betweenWait_ -= dt;
+  if (betweenWait_ > 0) return;
+  GameCity* city = root->GetGameCityMgr();
+  if (!city) return;
+  const LevelData& next = city->GetCurLevel();
+  level->PlayLevel(next);
+  collected_ = false;
+  betweenWait_ = 1.5f;
+  ++levelsStarted_;
+  hr::Log::Info("autoplay: starting level " + level->LevelLabel());
+}
+
+void LevelBot::Update() {
+  float dt = hr::Time::UnscaledDeltaTime();
+  if (GameMain* root = GameMain::instance())
+    if (GameLogicController* level = root->GetLogicController()) {
+      if (!level->IsInPlayGame()) {
+        BetweenLevels(dt);
+        return;
+      }
+      // A paused level, or a game in the background, is not played: the hand rests.
+      if (level->PauseDepth() > 0 || !hr::Engine::Current().HasFocus()) {
+        if (phase_ != Phase::Resting) EndStroke();
+        wait_ = std::max(wait_, 0.3f);
+        return;
+      }
+    }
+  switch (phase_) {
+    case Phase::Resting:
+      wait_ -= dt;
+      if (wait_ > 0) return;
+      if (EnemyItem* e = PickTarget()) {
+        target_ = e;
+        wait_ = hand_->ReactionTime();
+        phase_ = Phase::Aiming;
+      }
+      return;
+    case Phase::Aiming:
+      wait_ -= dt;
+      if (wait_ > 0) return;
+      if (EnemyItem* e = target_.Get(); e && e->CanAttack() && !e->IsDestroyed())
+        BeginStroke(e);
+      else
+        EndStroke();
+      return;
+    case Phase::Stroking:
+      FingerStep();
+      return;
+  }
+}
+
+}  // namespace hayride

@@ -1,0 +1,72 @@
+// LevelBot: a bot that plays the level with the swipe, the way a decent player would. It watches
+// the animals that can be hit, picks the most urgent one, waits a human reaction time, then draws
+// a stroke through where the animal will be, along the launch that carries it into the truck.
+// Its hand errs a little on every stroke and now and then misses clearly (BotHand), from a
+// generator seeded by the run's seed, so a run with the same seed repeats itself.
+//
+// The strokes go to the weapon manager as finger movements, one point per frame, exactly like a
+// player's drag; the bot counts real time, as a player's hand does.
+//
+// Between levels it looks at the settlement for a moment, then starts the current city's next
+// level (the highest one unlocked; the last one again once the city is done).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "gameplay/bot/swipe_planner.h"
+
+namespace hayride {
+
+class EnemyItem;
+
+class LevelBot : public hr::Component {
+ public:
+  // Switches the bot on or off for the running game (one bot at most); off removes it.
+  static void SetAutoplay(bool on);
+  static bool IsAutoplay();
+  static LevelBot* instance();
+
+  // Strokes drawn and the animals they were aimed at (for the logs and tests).
+  int strokes() const { return strokes_; }
+  int levelsStarted() const { return levelsStarted_; }
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  enum class Phase { Resting, Aiming, Stroking };
+  struct Seen {
+    hr::Ref<EnemyItem> enemy;
+    double until = 0;  // real time until which the bot leaves it alone
+  };
+
+  void BetweenLevels(float dt);
+  EnemyItem* PickTarget();
+  void BeginStroke(EnemyItem* enemy);
+  void FingerStep();
+  void EndStroke();
+  hr::Vec2 TruckPoint() const;
+  SwipePhysics Physics(EnemyItem* enemy) const;
+  bool Recent(const EnemyItem* enemy) const;
+
+  std::unique_ptr<BotHand> hand_;
+  Phase phase_ = Phase::Resting;
+  float wait_ = 0.5f;
+  hr::Ref<EnemyItem> target_;
+  Stroke stroke_;
+  size_t next_ = 0;
+  std::vector<Seen> seen_;
+  int strokes_ = 0;
+  int levelsStarted_ = 0;
+  bool collected_ = false;  // the last settlement was seen (and logged)
+  float betweenWait_ = 1.5f;
+};
+
+}  // namespace hayride

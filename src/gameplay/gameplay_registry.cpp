@@ -1,0 +1,43 @@
+#include "gameplay/gameplay_registry.h"
+
+#include "engine/component_registry.h"
+#include "gameplay/colliders/game_colliders.h"
+#include "gameplay/items/enemy_item.h"
+#include "gameplay/spawn/spawn_point.h"
+
+namespace hayride {
+
+namespace {
+constexpr hr::EnumName<SpawnIntervalMode> kIntervalModes[] = {
+    {"Normal", SpawnIntervalMode::Normal}, {"ProgressCurve", SpawnIntervalMode::ProgressCurve}};
+}
+
+void RegisterGameplayComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  using hr::ComponentRegistry;
+  ComponentRegistry::Register<FailureFenceCollider>("FailureFenceCollider").Field("canCollide", &AbsGameCollider::canCollide);
+  ComponentRegistry::Register<HarshFailureFenceCollider>("HarshFailureFenceCollider")
+      .Field("canCollide", &AbsGameCollider::canCollide);
+  ComponentRegistry::Register<SuccessFenceCollider>("SuccessFenceCollider")
+      .Field("canCollide", &AbsGameCollider::canCollide)
+      .Field("SuccessEffect", &SuccessFenceCollider::SuccessEffect);
+  ComponentRegistry::Register<ProtectFenceCollider>("ProtectFenceCollider").Field("canCollide", &AbsGameCollider::canCollide);
+  ComponentRegistry::Register<ForcePlaneCollider>("ForcePlaneCollider")
+      .Field("canCollide", &AbsGameCollider::canCollide)
+      .Field("force", &ForcePlaneCollider::force);
+  ComponentRegistry::Register<GravityCollider>("GravityCollider")
+      .Field("canCollide", &AbsGameCollider::canCollide)
+      .Field("gravity", &GravityCollider::gravity)
+      .Field("size", &GravityCollider::size);
+  ComponentRegistry::Register<ColliderController>("ColliderController");
+  ComponentRegistry::Register<AbstractItemComponent>("AbstractItemComponent");
+  ComponentRegistry::Register<EnemyItem>("EnemyItem")
+      .Field("isPunishItem", &AbstractItem::isPunishItem)
+      .Field("isRewardItem", &AbstractItem::isRewardItem);
+  ComponentRegistry::Register<EnemySpawnPoint>("EnemySpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
+  ComponentRegistry::Register<PropSpawnPoint>("PropSpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
+}
+
+}  // namespace hayride

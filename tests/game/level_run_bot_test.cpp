@@ -1,0 +1,176 @@
+// End to end on a booted game, driven by script commands as a designer would: the bot plays a
+// level to its settlement and on to the next, a scripted drag knocks a flying animal, and the
+// same seed and script give the same game. In process and without drawing, so a whole level
+// takes a fraction of a second.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/game_commands.h"
+#include "app/script.h"
+#include "core/game_boot.h"
+#include "core/game_logic_controller.h"
+#include "core/game_main.h"
+#include "core/game_scene.h"
+#include "data/user_data.h"
+#include "economy/game_city.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/resources.h"
+#include "engine/ui/input.h"
+#include "gameplay/bot/level_bot.h"
+#include "gameplay/items/enemy_item.h"
+#include "gameplay/skills/skill_manager.h"
+#include "gameplay/spawn/game_item_factory.h"
+
+namespace fs = std::filesystem;
+
+namespace hayride {
+namespace {
+
+class BotRun {
+ public:
+  explicit BotRun(uint64_t seed) {
+    std::string pattern = (fs::temp_directory_path() / "hayride-botrun-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    hr::Resources::SetRoot(fs::path(HAYRIDE_SOURCE_DIR) / "assets");
+    EXPECT_TRUE(hr::PlayerPrefs::Open(dir));
+    hr::EngineConfig config;
+    config.seed = seed;
+    engine = std::make_unique<hr::Engine>(config);
+    hr::Input::Install(*engine);
+    RegisterGameCommands();
+    EXPECT_TRUE(BuildGameScene(*engine, BootOptions{}));
+  }
+  ~BotRun() {
+    LevelBot::SetAutoplay(false);
+    engine.reset();
+    hr::PlayerPrefs::Close();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Runs script lines; returns what they printed.
+  std::string Script(const std::string& text) {
+    std::string error;
+    auto script = Script::Parse(text, "test", error);
+    EXPECT_TRUE(script) << error;
+    if (!script) return {};
+    std::ostringstream out, err;
+    ScriptContext ctx(*engine, out);
+    EXPECT_EQ(script->Run(ctx, err), kExitOk) << err.str();
+    return out.str();
+  }
+  GameMain& Root() { return *GameMain::instance(); }
+  GameLogicController& Level() { return *Root().GetLogicController(); }
+  GameCity& Cities() { return *Root().GetGameCityMgr(); }
+  // Frames until the level settles; false after `seconds` without.
+  bool RunUntilSettled(double seconds) {
+    for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+      if (Level().GetGameScene().AlreadySettle()) return true;
+      engine->StepFrames(1);
+    }
+    return Level().GetGameScene().AlreadySettle();
+  }
+
+  fs::path dir;
+  std::unique_ptr<hr::Engine> engine;
+};
+
+TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) {
+  BotRun run(11);
+  int diamondsBefore = run.Root().GetUserData()->Diamond();
+  run.Script("level 0 0\nautoplay on\n");
+  ASSERT_TRUE(run.Level().IsInPlayGame());
+  ASSERT_TRUE(run.RunUntilSettled(120)) << "the clock runs out and the field empties";
+
+  GameLogicController& level = run.Level();
+  const GameScene& scene = level.GetGameScene();
+  EXPECT_TRUE(scene.isPass) << "the bot keeps the truck alive on the first level";
+  EXPECT_GT(level.CalcTotalScore(), 0) << "and scores";
+  ScoreGrade grade = level.CalcScoreGrade();
+  IntMap<ScoreGrade> grades = run.Cities().GetCurCityLevelData();
+  const ScoreGrade* stored = grades.Find(0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(*stored, grade);
+  EXPECT_EQ(run.Cities().GetCurCityLevelId(), 1) << "the next level is unlocked";
+  EXPECT_EQ(run.Root().GetUserData()->Diamond(), diamondsBefore + level.CalcDiamond());
+  EXPECT_EQ(level.SettleDiamond(), level.CalcDiamond());
+
+  // The bot moves on by itself to the level it unlocked.
+  run.engine->RunFor(2.0);
+  EXPECT_TRUE(level.IsInPlayGame());
+  EXPECT_EQ(level.GetGameScene().level.id, 1);
+  EXPECT_GT(LevelBot::instance()->levelsStarted(), 0);
+}
+
+TEST(LevelRunBot, TheSameSeedAndScriptGiveTheSameGame) {
+  std::string first, second;
+  for (std::string* out : {&first, &second}) {
+    BotRun run(23);
+    *out = run.Script("level 0 0\nautoplay on\nwait 25\nstate\n");
+  }
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST(LevelRunBot, AutoplayOffStopsTheBotAndNothingIsSwipedAnyMore) {
+  BotRun run(5);
+  run.Script("level 0 0\nautoplay on\nwait 3\nautoplay off\n");
+  EXPECT_FALSE(LevelBot::IsAutoplay());
+  EXPECT_FALSE(run.Root().GetSkillManager()->curSkill) << "the finger was lifted";
+}
+
+TEST(LevelRunBot, ThePausedOrBackgroundedLevelIsNotPlayed) {
+  BotRun run(8);
+  run.Script("level 0 0\nautoplay on\nwait 4\n");
+  LevelBot* bot = LevelBot::instance();
+  ASSERT_NE(bot, nullptr);
+  ASSERT_GT(bot->strokes(), 0);
+  run.Level().PasueGame();
+  int before = bot->strokes();
+  run.Script("wait 3\n");
+  EXPECT_EQ(bot->strokes(), before) << "paused";
+  run.Level().RestoreGame();
+  run.Script("focus lost\nwait 3\n");
+  EXPECT_EQ(bot->strokes(), before) << "in the background";
+  run.Script("focus gained\nwait 4\n");
+  EXPECT_GT(bot->strokes(), before) << "back to play";
+}
+
+TEST(LevelRunBot, AScriptedDragAcrossAFlyingAnimalHitsIt) {
+  BotRun run(3);
+  run.Script("level 0 0\n");
+  auto* enemy = dynamic_cast<EnemyItem*>(GameItemFactory::CreateItem(GameItemType::Enemy1));
+  ASSERT_NE(enemy, nullptr);
+  enemy->node()->SetPosition({-1, 1, 0});
+  enemy->GetRigidbody()->SetGravityScale(0);
+  run.engine->StepFrames(1);
+  enemy->GetRigidbody()->SetVelocity({0, 0.05f});  // drifting, as animals in flight do
+  enemy->leftSpawnPoint = true;  // out of the spawn area, in mid-air
+  hr::Camera* camera = run.Root().GameCamera();
+  ASSERT_NE(camera, nullptr);
+  // Screen pixels of the output to reference coordinates.
+  hr::Vec2 out = hr::Camera::DefaultOutputSize();
+  auto ref = [&](hr::Vec2 world) {
+    hr::Vec3 s = camera->WorldToScreen({world.x, world.y, 0});
+    return hr::Vec2{s.x * 1920 / out.x, s.y * 1080 / out.y};
+  };
+  hr::Vec2 a = ref({-4, 0}), b = ref({2, 2});
+  std::ostringstream drag;
+  drag << "drag " << a.x << ' ' << a.y << ' ' << b.x << ' ' << b.y << " 0.25\n";
+  run.Script(drag.str());
+  EXPECT_TRUE(enemy->canSuccessTrigger) << "the hit makes it count at the truck";
+  hr::Vec2 v = enemy->GetRigidbody()->velocity();
+  EXPECT_GT(v.x, 0) << "knocked along the stroke, to the right";
+  EXPECT_GT(v.y, 0);
+}
+
+}  // namespace
+}  // namespace hayride

@@ -1,0 +1,101 @@
+// Levels end to end through the real binary: a level nobody plays is lost to the fences and
+// settles by the clock, and its result survives a relaunch; a seeded run repeats itself; losing
+// the focus mid-level pauses it and regaining it resumes.
+//
+// A whole level runs at five frames a second (the physics keeps its own fixed step), so it fits
+// in a short run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/binary_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LevelRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hayride-run-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // Runs `script` on the data folder `data` and returns its state lines.
+  std::vector<nlohmann::json> Run(const std::string& script, const std::string& data = "data",
+                                  const std::string& seed = "11", const std::string& frameTime = "0.1") {
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
+    auto r = testsupport::RunBinary(HAYRIDE_BINARY,
+                                    {"--headless", "--seed", seed, "--frame-time", frameTime, "--data-dir",
+                                     (dir_ / data).string(), "--script", (dir_ / "s.txt").string()},
+                                    dir_);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<nlohmann::json> states;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
+    return states;
+  }
+  fs::path dir_;
+};
+
+TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
+  // The first level lasts 60 s; the last animals land a few seconds later.
+  auto s = Run("state\nlevel 0 0\nwait 30\nstate\nwait 36\nstate\nquit\n", "data", "11", "0.2");
+  ASSERT_EQ(s.size(), 3u);
+  const auto &before = s[0], &mid = s[1], &end = s[2];
+  EXPECT_TRUE(mid["inLevel"].get<bool>());
+  EXPECT_EQ(mid["hp"], 10) << "the first level cannot drop under 10";
+  EXPECT_TRUE(end["settled"].get<bool>());
+  EXPECT_FALSE(end["inLevel"].get<bool>());
+  EXPECT_EQ(end["items"]["enemies"], 0) << "every animal launched was lost";
+  EXPECT_EQ(end["score"]["total"], 0);
+  EXPECT_EQ(end["hp"], 10);
+  EXPECT_EQ(end["grade"], "C");
+  EXPECT_EQ(end["grades"]["0"], "C");
+  EXPECT_EQ(end["unlockedLevel"], 1);
+  EXPECT_EQ(end["diamonds"].get<int>() - before["diamonds"].get<int>(), end["levelDiamonds"].get<int>());
+
+  auto again = Run("state\nquit\n");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0]["grades"]["0"], "C") << "the grade is stored";
+  EXPECT_EQ(again[0]["unlockedLevel"], 1);
+  EXPECT_EQ(again[0]["diamonds"], end["diamonds"]);
+}
+
+TEST_F(LevelRunTest, TheSameSeedAndScriptGiveTheSameLevel) {
+  // A hand-drawn swipe, then the bot playing on: hits, scores and losses all have to repeat.
+  const std::string script =
+      "level 0 0\nwait 4\ndrag 1500 300 200 500 0.3\nautoplay on\nwait 8\nstate\nquit\n";
+  auto a = Run(script, "a", "5", "0.05");
+  auto b = Run(script, "b", "5", "0.05");
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(a[0], b[0]);
+  EXPECT_GT(a[0]["levelTime"].get<double>(), 11.0);
+  EXPECT_GT(a[0]["score"]["total"].get<int>(), 0) << "the run must have played something";
+}
+
+TEST_F(LevelRunTest, LosingTheFocusPausesTheLevelAndRegainingItResumes) {
+  auto s = Run("level 0 0\nwait 2\nfocus lost\nwait 3\nstate\nfocus gained\nwait 1\nstate\nquit\n", "data", "11",
+               "0.033333");
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_FLOAT_EQ(s[0]["timeScale"].get<float>(), 0.001f);
+  EXPECT_NEAR(s[0]["levelTime"].get<double>(), 2.0, 0.1) << "the level clock stands still";
+  EXPECT_TRUE(s[0]["inLevel"].get<bool>());
+  EXPECT_FLOAT_EQ(s[1]["timeScale"].get<float>(), 1.0f);
+  EXPECT_NEAR(s[1]["levelTime"].get<double>(), 3.0, 0.1);
+}
+
+}  // namespace
