@@ -172,7 +172,8 @@ void GameLogicController::GameTimerHandler(TimerObj* timer) {
   if (lockProgress || !timer) return;
   const GameSetting& s = Setting();
   GameScene& scene = *gameScene;
-  scene.playTime = timer->duration - timer->countdown();
+  // The last frame may overshoot the clock: played time never passes the level's length.
+  scene.playTime = std::clamp(timer->duration - timer->countdown(), 0.0f, timer->duration);
   if (timer->countdown() <= s.SpawnOverTime) PauseSpawn();
   if (timer->status() == TimerStatus::ended) {
     StartVictoryWait();
