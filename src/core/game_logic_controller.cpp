@@ -418,7 +418,7 @@ void GameLogicController::RestoreGame() {
   // the level paused by the pause around it.
   if (pauseDatas.size() == 1) {
     featureMgr->RestoreAll();
-    if (gameTimer && !lockProgress) gameTimer->Play();
+    if (!lockProgress) ResumeClock();
   }
   if (SpawnPoint* e = GetEnemySpawnPoint()) e->SetEnabled(entry.EnemySpawning);
   if (SpawnPoint* p = GetPropSpawnPoint()) p->SetEnabled(entry.PropSpawning);
@@ -440,11 +440,16 @@ void GameLogicController::RestoreSpawn() {
 
 void GameLogicController::LockProgress(bool lock) {
   lockProgress = lock;
-  if (!gameTimer) return;
-  if (lock)
-    gameTimer->Pause();
-  else
-    gameTimer->Play();
+  if (lock) {
+    if (gameTimer) gameTimer->Pause();
+  } else {
+    ResumeClock();
+  }
+}
+
+void GameLogicController::ResumeClock() {
+  // Playing a clock that has run out would start the level over: only a paused one goes on.
+  if (gameTimer && gameTimer->status() == TimerStatus::pausing) gameTimer->Play();
 }
 
 void GameLogicController::KillBoss() { LockProgress(false); }

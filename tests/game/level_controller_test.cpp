@@ -93,6 +93,27 @@ TEST_F(LevelTest, ClockOverWaitsForTheFieldToEmpty) {
   EXPECT_EQ(Cities().GetCityLevelData(0).Find(1) != nullptr, true);
 }
 
+TEST_F(LevelTest, FocusDuringTheWaitDoesNotStartTheClockOver) {
+  LevelData l = Prepare(1);
+  l.TotalTime = 1;
+  Scene().level = l;
+  level_->StartGame(l);
+  EnemyItem* enemy = MakeEnemy();
+  Frames(90);
+  ASSERT_EQ(level_->GetGameTimer()->status(), TimerStatus::ended);
+  engine_->SetFocus(false);
+  Frames(5);
+  engine_->SetFocus(true);
+  level_->LockProgress(false);
+  Frames(5);
+  EXPECT_EQ(level_->GetGameTimer()->status(), TimerStatus::ended);
+  EXPECT_FLOAT_EQ(Scene().playTime, 1.0f);
+  enemy->DestroyItem();
+  Frames(2);
+  EXPECT_TRUE(Scene().AlreadySettle());
+  EXPECT_TRUE(Scene().isPass);
+}
+
 TEST_F(LevelTest, LosingDuringTheWaitSettlesAsLostOnce) {
   LevelData l = Prepare(1);
   l.TotalTime = 1;
