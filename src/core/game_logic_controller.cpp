@@ -296,6 +296,8 @@ void GameLogicController::AutoUnlock(int levelId, ScoreGrade grade) {
 
 void GameLogicController::TakePoints(int point, bool isBomb) {
   GameScene& scene = *gameScene;
+  // Animals still in the air after the result is in change nothing any more.
+  if (scene.AlreadySettle()) return;
   float m = isBomb ? 0.0f : featureMgr->CalcFeatureFunishMultiple();
   int raw = Truncate((static_cast<double>(m) + 1) * ((static_cast<double>(scene.level.multiplier) + 1) * point));
   int damage = RoundHalfEven((static_cast<double>(Attributes().GameHpPunishMulti) + 1) * raw);
@@ -312,6 +314,7 @@ void GameLogicController::TakePoints(int point, bool isBomb) {
 
 void GameLogicController::BonudsPoints(int point) {
   GameScene& scene = *gameScene;
+  if (scene.AlreadySettle()) return;
   const GameAdditionalAttributes& a = Attributes();
   double added = (static_cast<double>(featureMgr->CalcFeatureScoreMultiple()) + 1) *
                  ((static_cast<double>(scene.level.bonusMultiplier) + 1) * point) *
@@ -323,8 +326,8 @@ void GameLogicController::BonudsPoints(int point) {
 }
 
 void GameLogicController::PerfectBonuds(int point, int whichNum) {
-  if (whichNum <= 0) return;
   GameScene& scene = *gameScene;
+  if (whichNum <= 0 || scene.AlreadySettle()) return;
   const PerfectAttackData& p = Setting().perfectAttack;
   int base = Truncate((static_cast<double>(scene.level.bonusMultiplier) + 1) * point);
   double factor = p.BaseMultiple + (whichNum > p.PerfectNum ? p.GrowMultiple * (whichNum - p.PerfectNum) : 0.0);

@@ -126,6 +126,11 @@ TEST_F(LevelTest, LosingDuringTheWaitSettlesAsLostOnce) {
   EXPECT_TRUE(Scene().AlreadySettle());
   EXPECT_FALSE(Scene().isPass);
   int settledPlays = root_->GetDataMgr().GetTutorialData(false)->PlayTimes();
+  level_->BonudsPoints(10);
+  level_->PerfectBonuds(10, 4);
+  level_->TakePoints(1, false);
+  EXPECT_EQ(level_->CalcTotalScore(), 0) << "the result is in: late animals change nothing";
+  EXPECT_EQ(Scene().HpCurrent(), 0);
   Frames(5);
   EXPECT_FALSE(Scene().isPass) << "the victory wait does not settle a second time";
   EXPECT_EQ(root_->GetDataMgr().GetTutorialData(false)->PlayTimes(), settledPlays);
