@@ -172,7 +172,8 @@ void GameLogicController::GameTimerHandler(TimerObj* timer) {
   if (lockProgress || !timer) return;
   const GameSetting& s = Setting();
   GameScene& scene = *gameScene;
-  scene.playTime = timer->duration - timer->countdown();
+  // The last frame may overshoot the clock: played time never passes the level's length.
+  scene.playTime = std::clamp(timer->duration - timer->countdown(), 0.0f, timer->duration);
   if (timer->countdown() <= s.SpawnOverTime) PauseSpawn();
   if (timer->status() == TimerStatus::ended) {
     StartVictoryWait();
@@ -295,6 +296,8 @@ void GameLogicController::AutoUnlock(int levelId, ScoreGrade grade) {
 
 void GameLogicController::TakePoints(int point, bool isBomb) {
   GameScene& scene = *gameScene;
+  // Animals still in the air after the result is in change nothing any more.
+  if (scene.AlreadySettle()) return;
   float m = isBomb ? 0.0f : featureMgr->CalcFeatureFunishMultiple();
   int raw = Truncate((static_cast<double>(m) + 1) * ((static_cast<double>(scene.level.multiplier) + 1) * point));
   int damage = RoundHalfEven((static_cast<double>(Attributes().GameHpPunishMulti) + 1) * raw);
@@ -311,6 +314,7 @@ void GameLogicController::TakePoints(int point, bool isBomb) {
 
 void GameLogicController::BonudsPoints(int point) {
   GameScene& scene = *gameScene;
+  if (scene.AlreadySettle()) return;
   const GameAdditionalAttributes& a = Attributes();
   double added = (static_cast<double>(featureMgr->CalcFeatureScoreMultiple()) + 1) *
                  ((static_cast<double>(scene.level.bonusMultiplier) + 1) * point) *
@@ -322,8 +326,8 @@ void GameLogicController::BonudsPoints(int point) {
 }
 
 void GameLogicController::PerfectBonuds(int point, int whichNum) {
-  if (whichNum <= 0) return;
   GameScene& scene = *gameScene;
+  if (whichNum <= 0 || scene.AlreadySettle()) return;
   const PerfectAttackData& p = Setting().perfectAttack;
   int base = Truncate((static_cast<double>(scene.level.bonusMultiplier) + 1) * point);
   double factor = p.BaseMultiple + (whichNum > p.PerfectNum ? p.GrowMultiple * (whichNum - p.PerfectNum) : 0.0);
@@ -417,7 +421,7 @@ void GameLogicController::RestoreGame() {
   // the level paused by the pause around it.
   if (pauseDatas.size() == 1) {
     featureMgr->RestoreAll();
-    if (gameTimer && !lockProgress) gameTimer->Play();
+    if (!lockProgress) ResumeClock();
   }
   if (SpawnPoint* e = GetEnemySpawnPoint()) e->SetEnabled(entry.EnemySpawning);
   if (SpawnPoint* p = GetPropSpawnPoint()) p->SetEnabled(entry.PropSpawning);
@@ -439,11 +443,16 @@ void GameLogicController::RestoreSpawn() {
 
 void GameLogicController::LockProgress(bool lock) {
   lockProgress = lock;
-  if (!gameTimer) return;
-  if (lock)
-    gameTimer->Pause();
-  else
-    gameTimer->Play();
+  if (lock) {
+    if (gameTimer) gameTimer->Pause();
+  } else {
+    ResumeClock();
+  }
+}
+
+void GameLogicController::ResumeClock() {
+  // Playing a clock that has run out would start the level over: only a paused one goes on.
+  if (gameTimer && gameTimer->status() == TimerStatus::pausing) gameTimer->Play();
 }
 
 void GameLogicController::KillBoss() { LockProgress(false); }

@@ -164,6 +164,7 @@ class GameLogicController : public hr::Component {
   void SpawnBoss();
   void StartVictoryWait();
   void StopWeapon();
+  void ResumeClock();
   void DangerousPauseOver(TimerObj* timer);
   hr::RoutineHandle victoryWait_;
   hr::Ref<TimerObj> dangerousTimer_;

@@ -10,6 +10,8 @@
 #include "economy/product.h"
 #include "engine/node.h"
 #include "engine/node_template.h"
+#include "engine/render/animation.h"
+#include "gameplay/colliders/game_colliders.h"
 #include "gameplay/items/abstract_item.h"
 
 namespace hayride {
@@ -135,7 +137,26 @@ void GameScene::LoadCarSkin() {
     return;
   }
   // The template's own position is its placement under the root.
-  hr::NodeTemplate::Instantiate(skin->CarPerfab.path, CarRootObj.Get());
+  hr::Node* truck = hr::NodeTemplate::Instantiate(skin->CarPerfab.path, CarRootObj.Get());
+  BindCarLight(truck);
+}
+
+void GameScene::BindCarLight(hr::Node* truck) {
+  hr::Node* field = GameSceneObj.Get();
+  auto* fence = field ? field->GetComponentInChildren<SuccessFenceCollider>(true) : nullptr;
+  if (!fence) return;
+  hr::Node* light = truck ? truck->Find("CarLight") : nullptr;
+  fence->SuccessEffect = light;
+  if (!light || light->GetComponent<hr::Animation>()) return;
+  // A truck model carries the lamp; the flash is the same for every truck.
+  auto clip = hr::AnimationClip::Load("anim/car_light_flash.json");
+  if (!clip) {
+    Debuger::LogError(clip.error);
+    return;
+  }
+  auto* anim = light->AddComponent<hr::Animation>();
+  anim->playAutomatically = false;
+  anim->AddClip(clip.value);
 }
 
 void GameScene::LoadGameBG() {

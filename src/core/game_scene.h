@@ -44,7 +44,10 @@ class GameScene {
   bool CanSettle() const { return enemys.empty() && props.empty() && Bosses.empty(); }
   void Settle(bool pass, bool firstPass);
 
+  // Builds the current truck skin's model and lets the success fence flash its "CarLight".
   void LoadCarSkin();
+  // Points the success fence's flash at the truck model's "CarLight" (none without one).
+  void BindCarLight(hr::Node* truck);
   void LoadGameBG();
   void DestroyCarObj();
   void DestroyGameBGObj();

@@ -22,7 +22,8 @@ void RegisterGameplayComponents() {
       .Field("canCollide", &AbsGameCollider::canCollide);
   ComponentRegistry::Register<SuccessFenceCollider>("SuccessFenceCollider")
       .Field("canCollide", &AbsGameCollider::canCollide)
-      .Field("SuccessEffect", &SuccessFenceCollider::SuccessEffect);
+      .Field("SuccessEffect", &SuccessFenceCollider::SuccessEffect)
+      .Field("ScoreBurst", &SuccessFenceCollider::ScoreBurst);
   ComponentRegistry::Register<ProtectFenceCollider>("ProtectFenceCollider").Field("canCollide", &AbsGameCollider::canCollide);
   ComponentRegistry::Register<ForcePlaneCollider>("ForcePlaneCollider")
       .Field("canCollide", &AbsGameCollider::canCollide)

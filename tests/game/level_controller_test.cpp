@@ -93,6 +93,27 @@ TEST_F(LevelTest, ClockOverWaitsForTheFieldToEmpty) {
   EXPECT_EQ(Cities().GetCityLevelData(0).Find(1) != nullptr, true);
 }
 
+TEST_F(LevelTest, FocusDuringTheWaitDoesNotStartTheClockOver) {
+  LevelData l = Prepare(1);
+  l.TotalTime = 1;
+  Scene().level = l;
+  level_->StartGame(l);
+  EnemyItem* enemy = MakeEnemy();
+  Frames(90);
+  ASSERT_EQ(level_->GetGameTimer()->status(), TimerStatus::ended);
+  engine_->SetFocus(false);
+  Frames(5);
+  engine_->SetFocus(true);
+  level_->LockProgress(false);
+  Frames(5);
+  EXPECT_EQ(level_->GetGameTimer()->status(), TimerStatus::ended);
+  EXPECT_FLOAT_EQ(Scene().playTime, 1.0f);
+  enemy->DestroyItem();
+  Frames(2);
+  EXPECT_TRUE(Scene().AlreadySettle());
+  EXPECT_TRUE(Scene().isPass);
+}
+
 TEST_F(LevelTest, LosingDuringTheWaitSettlesAsLostOnce) {
   LevelData l = Prepare(1);
   l.TotalTime = 1;
@@ -105,6 +126,11 @@ TEST_F(LevelTest, LosingDuringTheWaitSettlesAsLostOnce) {
   EXPECT_TRUE(Scene().AlreadySettle());
   EXPECT_FALSE(Scene().isPass);
   int settledPlays = root_->GetDataMgr().GetTutorialData(false)->PlayTimes();
+  level_->BonudsPoints(10);
+  level_->PerfectBonuds(10, 4);
+  level_->TakePoints(1, false);
+  EXPECT_EQ(level_->CalcTotalScore(), 0) << "the result is in: late animals change nothing";
+  EXPECT_EQ(Scene().HpCurrent(), 0);
   Frames(5);
   EXPECT_FALSE(Scene().isPass) << "the victory wait does not settle a second time";
   EXPECT_EQ(root_->GetDataMgr().GetTutorialData(false)->PlayTimes(), settledPlays);

@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "core/settings/game_setting.h"
+#include "engine/render/animation.h"
+#include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
 #include "level_fixture_test.h"
 
@@ -200,6 +202,25 @@ TEST_F(ItemTest, ABurningEnemyAddsThePerfectBonusOfItsOrdinal) {
   // (1 + 0.5 × (5 − 3)) × 10
   EXPECT_EQ(level_->CalcPerfectScore(), 20);
   EXPECT_EQ(level_->CalcGameScore(), 10);
+}
+
+TEST_F(ItemTest, ScoringFlashesTheTrucksLampAndBurstsOverTheBed) {
+  Prepare(1);
+  hr::Node* truck = hr::Node::Create("Truck", Scene().CarRootObj.Get());
+  hr::Node* lamp = hr::Node::Create("CarLight", truck);
+  hr::Node::Create("Glow", lamp)->AddComponent<hr::SpriteRenderer>();
+  Scene().BindCarLight(truck);
+  auto* fence = root_->GetGameSceneObj()->GetComponentInChildren<SuccessFenceCollider>();
+  ASSERT_NE(fence, nullptr);
+  ASSERT_EQ(fence->SuccessEffect.Get(), lamp);
+  EnemyItem* e = Attackable();
+  e->OnGameTriggerEnter(e, TestPusher::Make(ColliderType::swipeSkill, {0, 1}));
+  e->OnGameTriggerEnter(e, fence);
+  auto* flash = lamp->GetComponent<hr::Animation>();
+  ASSERT_NE(flash, nullptr);
+  EXPECT_TRUE(flash->IsPlaying("CarLightFlash"));
+  ASSERT_TRUE(fence->ScoreBurst);
+  EXPECT_TRUE(fence->ScoreBurst->GetComponent<hr::ParticleSystem>()->isPlaying());
 }
 
 TEST_F(ItemTest, BasketMarksAndGravityHoldsWithoutAnImpulse) {

@@ -62,6 +62,7 @@ TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
   EXPECT_EQ(end["items"]["enemies"], 0) << "every animal launched was lost";
   EXPECT_EQ(end["score"]["total"], 0);
   EXPECT_EQ(end["hp"], 10);
+  EXPECT_DOUBLE_EQ(end["levelTime"].get<double>(), 60.0) << "the clock stops at the level's length";
   EXPECT_EQ(end["grade"], "C");
   EXPECT_EQ(end["grades"]["0"], "C");
   EXPECT_EQ(end["unlockedLevel"], 1);

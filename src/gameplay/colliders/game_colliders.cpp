@@ -11,18 +11,24 @@
 
 namespace hayride {
 
-void SuccessFenceCollider::PlaySuccessEffect() {
-  hr::Node* effect = SuccessEffect.Get();
-  if (!effect) return;
-  if (auto* anim = effect->GetComponent<hr::Animation>()) {
+namespace {
+// Restarts a clip from its beginning, and the node's bursts with it.
+void Restart(hr::Node* node, std::string_view clip) {
+  if (!node) return;
+  if (auto* anim = node->GetComponent<hr::Animation>()) {
     anim->Stop();
-    anim->Play("CarLightFlash");
+    anim->Play(clip);
   }
-  // The sparkle burst that goes with the flash.
-  for (auto* burst : effect->GetComponentsInChildren<hr::ParticleSystem>()) {
+  for (auto* burst : node->GetComponentsInChildren<hr::ParticleSystem>()) {
     burst->Stop(false);
     burst->Play();
   }
+}
+}  // namespace
+
+void SuccessFenceCollider::PlaySuccessEffect() {
+  Restart(SuccessEffect.Get(), "CarLightFlash");
+  Restart(ScoreBurst.Get(), "ScoreBurst");
 }
 
 hr::Vec2 ForcePlaneCollider::GetDirectionLength() const {

@@ -35,10 +35,13 @@ class HarshFailureFenceCollider : public AbsGameCollider {
 class SuccessFenceCollider : public AbsGameCollider {
  public:
   ColliderType GetColliderType() const override { return ColliderType::successFence; }
-  // Restarts the clip "CarLightFlash" on the Animation of SuccessEffect; nothing without one.
+  // Restarts the clip "CarLightFlash" on the Animation of SuccessEffect (nothing without one),
+  // and the ScoreBurst: its clip and its particles.
   void PlaySuccessEffect();
 
-  hr::Ref<hr::Node> SuccessEffect;  // authored
+  // The truck's headlamp; the level binds it to the "CarLight" of each truck model it builds.
+  hr::Ref<hr::Node> SuccessEffect;
+  hr::Ref<hr::Node> ScoreBurst;  // authored: sparkles over the truck bed
 };
 
 // Around the spawn point; items start inside it.
