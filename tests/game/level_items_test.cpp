@@ -220,7 +220,7 @@ TEST_F(ItemTest, ScoringFlashesTheTrucksLampAndBurstsOverTheBed) {
   ASSERT_NE(flash, nullptr);
   EXPECT_TRUE(flash->IsPlaying("CarLightFlash"));
   ASSERT_TRUE(fence->ScoreBurst);
-  EXPECT_TRUE(fence->ScoreBurst->GetComponent<hr::ParticleSystem>()->isPlaying());
+  EXPECT_TRUE(fence->ScoreBurst->GetComponent<hr::ParticleSystem>()->IsPlaying());
 }
 
 TEST_F(ItemTest, BasketMarksAndGravityHoldsWithoutAnImpulse) {
