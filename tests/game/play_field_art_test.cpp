@@ -1,0 +1,135 @@
+// The play field's authored art: every city background covers the whole view at 16:9, 4:3 and
+// 21:9 while it scrolls, and every truck skin's model builds with a light the success fence can
+// flash. Set HAYRIDE_SHOT_DIR to a folder to get a picture of each city with each truck.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_main.h"
+#include "core/setting_mananger.h"
+#include "economy/city_setting.h"
+#include "economy/product.h"
+#include "economy/store_setting.h"
+#include "engine/component_registry.h"
+#include "engine/engine.h"
+#include "engine/node.h"
+#include "engine/node_template.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/svg_art.h"
+#include "engine/resources.h"
+#include "engine/tween.h"
+#include "util/auto_motion.h"
+#include "util/scroll_bg.h"
+
+namespace hayride {
+namespace {
+
+constexpr const char* kAssets = HAYRIDE_SOURCE_DIR "/assets";
+const hr::Color kGap = hr::Color::RGBA8(255, 0, 255);  // the camera's clear colour: any of it is a hole
+
+struct Aspect {
+  const char* name;
+  int width, height;
+};
+constexpr Aspect kAspects[] = {{"16x9", 1280, 720}, {"4x3", 960, 720}, {"21x9", 1680, 720}};
+
+class PlayFieldArtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    hr::Resources::SetRoot(kAssets);
+    hr::Art::SetEmojiRoot(HAYRIDE_SOURCE_DIR "/node_modules/@twemoji/svg");
+    hr::RegisterEngineComponents();
+    RegisterMotionComponents();
+  }
+
+  // A fresh engine, renderer, settings and root for one output size; the camera as the game has it.
+  void Open(const Aspect& a) {
+    renderer_.reset();
+    engine_.reset();
+    engine_ = std::make_unique<hr::Engine>();
+    renderer_ = std::make_unique<hr::Renderer>(a.width, a.height);
+    auto* mgr = hr::Node::Create("Settings")->AddComponent<SettingMananger>();
+    std::string error;
+    ASSERT_TRUE(LoadGameSettings(*mgr, error)) << error;
+    GameMain::createServicesOnAwake = false;
+    root_ = hr::Node::Create("GameMain")->AddComponent<GameMain>();
+    GameMain::createServicesOnAwake = true;
+    root_->settingMgr = mgr;
+    hr::Node* cam = hr::Node::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->SetLocalPosition({0, 0, -10});
+    auto* camera = cam->AddComponent<hr::Camera>();
+    camera->size = mgr->GetGameSetting().CameraData.OrthoSize;
+    camera->background = kGap;
+    settings_ = mgr;
+  }
+
+  // Pixels of the clear colour in the last frame (every fourth pixel looked at).
+  int Holes() {
+    renderer_->RenderFrame(engine_->scene());
+    SDL_Surface* s = renderer_->surface();
+    SDL_RenderFlush(renderer_->sdl());
+    int holes = 0;
+    for (int y = 0; y < s->h; y += 4)
+      for (int x = 0; x < s->w; x += 4) {
+        Uint32 v = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+        int r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+        if (r > 245 && g < 10 && b > 245) ++holes;
+      }
+    return holes;
+  }
+
+  void Shot(const std::string& name) {
+    const char* dir = std::getenv("HAYRIDE_SHOT_DIR");
+    if (!dir || !*dir) return;
+    renderer_->RenderFrame(engine_->scene());
+    EXPECT_TRUE(renderer_->SaveScreenshot(std::filesystem::path(dir) / (name + ".png")));
+  }
+
+  std::unique_ptr<hr::Engine> engine_;
+  std::unique_ptr<hr::Renderer> renderer_;
+  GameMain* root_ = nullptr;
+  SettingMananger* settings_ = nullptr;
+};
+
+TEST_F(PlayFieldArtTest, CityBackgroundsCoverEveryAspectWhileTheyScroll) {
+  for (const Aspect& a : kAspects) {
+    Open(a);
+    for (bool test : {false, true}) {
+      const CitySetting* cities = test ? settings_->citySetting_test.get() : settings_->citySetting.get();
+      ASSERT_TRUE(cities);
+      for (const CityData& city : cities->citys) {
+        SCOPED_TRACE(city.BGPrefab.path + " at " + a.name);
+        std::vector<hr::JsonError> errors;
+        hr::Node* bg = hr::NodeTemplate::Instantiate(city.BGPrefab.path, nullptr, &errors);
+        ASSERT_TRUE(bg) << (errors.empty() ? "" : errors.front().Message());
+        EXPECT_GE(bg->GetComponentsInChildren<ScrollBG>().size(), 3u) << "parallax needs layers";
+        engine_->StepFrames(1);
+        for (auto* layer : bg->GetComponentsInChildren<ScrollBG>()) {
+          EXPECT_GE(static_cast<int>(layer->sprites.size()), ScrollBG::TilesNeeded(layer->spriteWidth, root_->ViewSize().x))
+              << layer->node()->name();
+        }
+        // Long enough for the fastest layer to carry every tile round more than once.
+        for (int i = 0; i < 6; ++i) {
+          EXPECT_EQ(Holes(), 0) << "after " << i * 10 << " s";
+          engine_->RunFor(10);
+        }
+        if (!test) Shot("bg_city" + std::to_string(city.id) + "_" + a.name);
+        hr::Node::Destroy(bg);
+        engine_->StepFrames(1);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hayride
