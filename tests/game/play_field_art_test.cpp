@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,10 +124,55 @@ TEST_F(PlayFieldArtTest, CityBackgroundsCoverEveryAspectWhileTheyScroll) {
           EXPECT_EQ(Holes(), 0) << "after " << i * 10 << " s";
           engine_->RunFor(10);
         }
-        if (!test) Shot("bg_city" + std::to_string(city.id) + "_" + a.name);
+        if (!test) {
+          // With every truck, where the level puts it: the left edge plus CarPosDelta.
+          const GameSetting& g = settings_->GetGameSetting();
+          const float w = root_->ViewSize().x;
+          for (const CarSkin& skin : settings_->goldStoreSetting->carSkins) {
+            hr::Node* truck = hr::NodeTemplate::Instantiate(skin.CarPerfab.path);
+            ASSERT_TRUE(truck) << skin.CarPerfab.path;
+            truck->SetLocalPosition({-w / 2 + g.CarPosDelta.x, g.CarPosDelta.y, 0});
+            engine_->RunFor(0.5);
+            Shot("city" + std::to_string(city.id) + "_" + a.name + "_" + std::to_string(skin.id));
+            hr::Node::Destroy(truck);
+          }
+        }
         hr::Node::Destroy(bg);
         engine_->StepFrames(1);
       }
+    }
+  }
+}
+
+// Every truck skin of both stores has a model of its own that builds, fits between the view's
+// left edge and where the level puts it, and has a "CarLight" the success fence can flash.
+TEST_F(PlayFieldArtTest, EveryTruckSkinHasItsOwnModelWithALight) {
+  Open(kAspects[0]);
+  const float room = settings_->GetGameSetting().CarPosDelta.x;
+  for (const GoldStoreSetting* store : {settings_->goldStoreSetting.get(), settings_->goldStoreSetting_test.get()}) {
+    ASSERT_TRUE(store);
+    ASSERT_FALSE(store->carSkins.empty());
+    std::vector<std::string> seen;
+    for (const CarSkin& skin : store->carSkins) {
+      SCOPED_TRACE(skin.name + ": " + skin.CarPerfab.path);
+      ASSERT_FALSE(skin.CarPerfab.empty());
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), skin.CarPerfab.path), 0) << "each skin looks different";
+      seen.push_back(skin.CarPerfab.path);
+      std::vector<hr::JsonError> errors;
+      hr::Node* truck = hr::NodeTemplate::Instantiate(skin.CarPerfab.path, nullptr, &errors);
+      ASSERT_TRUE(truck) << (errors.empty() ? "" : errors.front().Message());
+      hr::Node* light = truck->FindChild("CarLight");
+      ASSERT_TRUE(light);
+      EXPECT_FALSE(light->GetComponentsInChildren<hr::SpriteRenderer>().empty());
+      engine_->StepFrames(1);
+      float left = 1e9f;
+      for (auto* r : truck->GetComponentsInChildren<hr::SpriteRenderer>()) {
+        if (r->node()->name() == "Glow" || r->node()->name() == "Shadow") continue;
+        left = std::min(left, r->bounds().min().x);
+      }
+      EXPECT_GE(left, -room) << "the front would be cut off by the view's edge";
+      hr::Node::Destroy(truck);
+      engine_->StepFrames(1);
     }
   }
 }
