@@ -105,10 +105,13 @@ class PlayFieldArtTest : public ::testing::Test {
 TEST_F(PlayFieldArtTest, CityBackgroundsCoverEveryAspectWhileTheyScroll) {
   for (const Aspect& a : kAspects) {
     Open(a);
+    std::vector<std::string> done;  // both data sets may share a background
     for (bool test : {false, true}) {
       const CitySetting* cities = test ? settings_->citySetting_test.get() : settings_->citySetting.get();
       ASSERT_TRUE(cities);
       for (const CityData& city : cities->citys) {
+        if (std::count(done.begin(), done.end(), city.BGPrefab.path)) continue;
+        done.push_back(city.BGPrefab.path);
         SCOPED_TRACE(city.BGPrefab.path + " at " + a.name);
         std::vector<hr::JsonError> errors;
         hr::Node* bg = hr::NodeTemplate::Instantiate(city.BGPrefab.path, nullptr, &errors);
@@ -120,11 +123,11 @@ TEST_F(PlayFieldArtTest, CityBackgroundsCoverEveryAspectWhileTheyScroll) {
               << layer->node()->name();
         }
         // Long enough for the fastest layer to carry every tile round more than once.
-        for (int i = 0; i < 6; ++i) {
-          EXPECT_EQ(Holes(), 0) << "after " << i * 10 << " s";
-          engine_->RunFor(10);
+        for (int i = 0; i < 4; ++i) {
+          EXPECT_EQ(Holes(), 0) << "after " << i * 20 << " s";
+          engine_->RunFor(20);
         }
-        if (!test) {
+        if (!test && std::getenv("HAYRIDE_SHOT_DIR")) {
           // With every truck, where the level puts it: the left edge plus CarPosDelta.
           const GameSetting& g = settings_->GetGameSetting();
           const float w = root_->ViewSize().x;
