@@ -25,6 +25,19 @@ hr::ComponentTypeBuilder<T>& TweenOptions(hr::ComponentTypeBuilder<T>&& b) {
       .Field("unTimeScale", &AutoTweenComponent::unTimeScale);
 }
 
+// One move of AutoBlendMove as a template writes it (the boss settings carry a `from` as well,
+// which the move does not use).
+void ReadBlendData(hr::JsonReader& r, AutoBlendMoveData& out) {
+  if (!r.ExpectObject()) return;
+  r.Field("to", out.to);
+  r.Field("duration", out.duration, {.min = 0});
+  r.Optional("isCycle", out.isCycle);
+  r.Optional("loopType", out.loopType, hr::LoopType::Restart, kLoopTypes);
+  r.Visit("curve", [&](hr::JsonReader& c) { ReadCurve(c, out.curve, true); }, /*required=*/false);
+  r.Optional("unTimeScale", out.unTimeScale);
+  r.RejectUnknown();
+}
+
 }  // namespace
 
 void RegisterMotionComponents() {
@@ -51,8 +64,8 @@ void RegisterMotionComponents() {
       .Field("to", &AutoSpriteColor::to);
 
   ComponentRegistry::Register<AutoBlendMove>("AutoBlendMove")
-      .Field("data1", &AutoBlendMove::data1)
-      .Field("data2", &AutoBlendMove::data2)
+      .Field("data1", [](AutoBlendMove& c, hr::JsonReader& r) { ReadBlendData(r, c.data1); })
+      .Field("data2", [](AutoBlendMove& c, hr::JsonReader& r) { ReadBlendData(r, c.data2); })
       .Field("replay", &AutoBlendMove::replay)
       .Field("timeScale", [](AutoBlendMove& c, hr::JsonReader& r) {
         float v = 1;

@@ -10,7 +10,9 @@
 
 #include "core/game_main.h"
 #include "core/setting_mananger.h"
+#include "engine/component_registry.h"
 #include "engine/engine.h"
+#include "engine/node_template.h"
 #include "engine/node.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -272,6 +274,55 @@ TEST_F(MotionTest, ShakeStaysInItsBoxAroundThePivot) {
   EXPECT_LE(maxY, -1 + 0.3f + 1e-4f);
   EXPECT_GT(maxX - minX, 0.2f) << "it does move";
   EXPECT_LE(hr::Tweens::PlayingCount(), 1) << "one jitter at a time";
+}
+
+// Templates set every field by its name; a scroll direction other than 1 or -1 is refused with
+// its path.
+TEST_F(MotionTest, TemplatesSetTheFieldsByName) {
+  hr::RegisterEngineComponents();
+  RegisterMotionComponents();
+  auto doc = hr::Json::parse(R"({"name": "Deco", "components": [
+      {"type": "AutoZoom", "min": 0.8, "max": 1.3, "duration": 2, "isCycle": true, "loopType": "Yoyo",
+       "unTimeScale": false, "curve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}},
+      {"type": "AutoMove", "targetDelta": [0, 0.5, 0], "duration": 1},
+      {"type": "AutoRotate2D", "speed": 2.5, "clockwise": true},
+      {"type": "AutoShake", "shakeXmin": -0.2, "shakeXmax": 0.2, "interval": 0.3, "tweenDuration": 0.1},
+      {"type": "AutoBlendMove", "timeScale": 0.5,
+       "data1": {"to": [1, 0, 0], "duration": 2, "isCycle": true, "loopType": "Yoyo",
+                 "curve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}},
+       "data2": {"to": [0, 1, 0], "duration": 3, "curve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}}},
+      {"type": "ScrollBG", "BGType": 2, "direction": -1, "isScroll": false}]})");
+  std::vector<hr::JsonError> errors;
+  Node* n = hr::NodeTemplate::InstantiateJson(doc, nullptr, "deco.json", &errors);
+  ASSERT_TRUE(n) << (errors.empty() ? "" : errors.front().Message());
+  auto* zoom = n->GetComponent<AutoZoom>();
+  EXPECT_FLOAT_EQ(zoom->min, 0.8f);
+  EXPECT_FLOAT_EQ(zoom->max, 1.3f);
+  EXPECT_FLOAT_EQ(zoom->duration, 2);
+  EXPECT_TRUE(zoom->isCycle);
+  EXPECT_EQ(zoom->loopType, hr::LoopType::Yoyo);
+  EXPECT_FALSE(zoom->unTimeScale);
+  EXPECT_EQ(zoom->curve.size(), 2u);
+  EXPECT_EQ(n->GetComponent<AutoMove>()->targetDelta, Vec3(0, 0.5f, 0));
+  EXPECT_TRUE(n->GetComponent<AutoRotate2D>()->clockwise);
+  EXPECT_FLOAT_EQ(n->GetComponent<AutoRotate2D>()->speed, 2.5f);
+  EXPECT_FLOAT_EQ(n->GetComponent<AutoShake>()->shakeXmin, -0.2f);
+  EXPECT_FLOAT_EQ(n->GetComponent<AutoShake>()->interval, 0.3f);
+  auto* blend = n->GetComponent<AutoBlendMove>();
+  EXPECT_FLOAT_EQ(blend->TimeScale(), 0.5f);
+  EXPECT_EQ(blend->data1.to, Vec3(1, 0, 0));
+  EXPECT_EQ(blend->data1.loopType, hr::LoopType::Yoyo);
+  EXPECT_FLOAT_EQ(blend->data2.duration, 3);
+  auto* scroll = n->GetComponent<ScrollBG>();
+  EXPECT_EQ(scroll->BGType, 2);
+  EXPECT_EQ(scroll->direction, -1);
+  EXPECT_FALSE(scroll->isScroll);
+
+  auto bad = hr::Json::parse(R"({"components": [{"type": "ScrollBG", "direction": 2}]})");
+  errors.clear();
+  EXPECT_FALSE(hr::NodeTemplate::InstantiateJson(bad, nullptr, "bad.json", &errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front().path, "$.components[0].direction");
 }
 
 // --- ScrollBG ---------------------------------------------------------------------------------
