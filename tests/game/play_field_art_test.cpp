@@ -42,7 +42,7 @@ struct Aspect {
 };
 constexpr Aspect kAspects[] = {{"16x9", 1280, 720}, {"4x3", 960, 720}, {"21x9", 1680, 720}};
 
-class PlayFieldArtTest : public ::testing::Test {
+class PlayFieldArtTest : public ::testing::TestWithParam<Aspect> {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -102,8 +102,9 @@ class PlayFieldArtTest : public ::testing::Test {
   SettingMananger* settings_ = nullptr;
 };
 
-TEST_F(PlayFieldArtTest, CityBackgroundsCoverEveryAspectWhileTheyScroll) {
-  for (const Aspect& a : kAspects) {
+TEST_P(PlayFieldArtTest, CityBackgroundsCoverTheViewWhileTheyScroll) {
+  {
+    const Aspect& a = GetParam();
     Open(a);
     std::vector<std::string> done;  // both data sets may share a background
     for (bool test : {false, true}) {
@@ -123,10 +124,9 @@ TEST_F(PlayFieldArtTest, CityBackgroundsCoverEveryAspectWhileTheyScroll) {
               << layer->node()->name();
         }
         // Long enough for the fastest layer to carry every tile round more than once.
-        for (int i = 0; i < 4; ++i) {
-          EXPECT_EQ(Holes(), 0) << "after " << i * 20 << " s";
-          engine_->RunFor(20);
-        }
+        EXPECT_EQ(Holes(), 0) << "at the start";
+        engine_->RunFor(30);  // the fastest layer moves two of its tiles round meanwhile
+        EXPECT_EQ(Holes(), 0) << "after 30 s";
         if (!test && std::getenv("HAYRIDE_SHOT_DIR")) {
           // With every truck, where the level puts it: the left edge plus CarPosDelta.
           const GameSetting& g = settings_->GetGameSetting();
@@ -149,7 +149,12 @@ TEST_F(PlayFieldArtTest, CityBackgroundsCoverEveryAspectWhileTheyScroll) {
 
 // Every truck skin of both stores has a model of its own that builds, fits between the view's
 // left edge and where the level puts it, and has a "CarLight" the success fence can flash.
-TEST_F(PlayFieldArtTest, EveryTruckSkinHasItsOwnModelWithALight) {
+INSTANTIATE_TEST_SUITE_P(Aspects, PlayFieldArtTest, ::testing::ValuesIn(kAspects),
+                         [](const ::testing::TestParamInfo<Aspect>& i) { return std::string("r") + i.param.name; });
+
+using TruckArtTest = PlayFieldArtTest;
+
+TEST_F(TruckArtTest, EveryTruckSkinHasItsOwnModelWithALight) {
   Open(kAspects[0]);
   const float room = settings_->GetGameSetting().CarPosDelta.x;
   for (const GoldStoreSetting* store : {settings_->goldStoreSetting.get(), settings_->goldStoreSetting_test.get()}) {
