@@ -9,6 +9,11 @@
 // whose script starts the level (`level CITY INDEX`), then looks at the `state` every quarter of
 // a second until it reports `settled`; `hp` above 0 at that moment is a pass, `grade` the grade.
 // A binary without the `level` command or the bot is reported and nothing is written (exit 77).
+//
+// The bot drives the truck a player would have by then: before each run a first start of the
+// game creates the player's records, then the stored truck level (`CarId`) is set to half the
+// level's index in the first city and to the best truck from the second city on (--truck N
+// drives truck N everywhere instead, --truck keep the truck a new player has).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "util/level_table.h"
 
@@ -48,6 +54,7 @@ struct Args {
   fs::path out;
   int seeds = 10;
   int jobs = 3;
+  int truck = -1;  // -1: the truck of a player who upgrades every other level; -2: as stored
   double slack = 60;  // seconds of play allowed past the clock for the field to empty
 };
 
@@ -82,6 +89,8 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
       a.seeds = std::atoi(v.c_str());
     } else if (k == "--jobs" && value(v)) {
       a.jobs = std::atoi(v.c_str());
+    } else if (k == "--truck" && value(v)) {
+      a.truck = v == "keep" ? -2 : std::atoi(v.c_str());
     } else {
       error = "unknown or incomplete option " + k;
       return false;
@@ -207,10 +216,46 @@ Outcome ParseRun(const std::string& text) {
 struct Task {
   int city = 0, level = 0, seed = 0;
   double totalTime = 60;
+  int truck = 0;
+  bool preparing = true;  // the first start that creates the records is running
   fs::path dir;
   pid_t pid = -1;
   std::chrono::steady_clock::time_point started;
 };
+
+// Stores the truck level in the prepared data folder.
+bool SetTruck(const fs::path& data, int truck, std::string& error) {
+  sqlite3* db = nullptr;
+  const std::string file = (data / "prefs.sqlite3").string();
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    error = "cannot open " + file;
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_stmt* st = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "UPDATE prefs SET value = ?1 WHERE key = 'CarId' AND kind = 'int'", -1, &st,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_bind_int(st, 1, truck) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE &&
+            sqlite3_changes(db) == 1;
+  if (!ok) error = file + ": no stored truck level (CarId) to set";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return ok;
+}
+
+pid_t StartPrepare(const Args& a, Task& t) {
+  // One frame, so the root starts and writes every first-launch record.
+  std::ofstream(t.dir / "prep.txt") << "wait 0.1\nquit\n";
+  return Spawn({a.binary.string(), "--headless", "--all-unlock", "--seed", std::to_string(t.seed), "--data-dir",
+                (t.dir / "data").string(), "--script", (t.dir / "prep.txt").string()},
+               t.dir / "prep.out");
+}
+
+pid_t StartRun(const Args& a, Task& t) {
+  return Spawn({a.binary.string(), "--headless", "--autoplay", "--all-unlock", "--seed", std::to_string(t.seed),
+                "--data-dir", (t.dir / "data").string(), "--script", (t.dir / "run.txt").string()},
+               t.dir / "out.txt");
+}
 
 void WriteScript(const Task& t, double slack) {
   std::ofstream s(t.dir / "run.txt");
@@ -227,7 +272,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseArgs(argc, argv, a, error)) {
     if (!error.empty()) std::cerr << "hayride-levels: " << error << "\n";
-    std::cerr << "usage: hayride-levels [--binary PATH] [--assets DIR] [--out FILE] [--seeds N] [--jobs N]\n";
+    std::cerr << "usage: hayride-levels [--binary PATH] [--assets DIR] [--out FILE] [--seeds N] [--jobs N] [--truck N|keep]\n";
     return error.empty() ? 0 : 2;
   }
   hayride::LevelTableInput input = hayride::LoadLevelTableInput(a.assets.string(), error);
@@ -260,6 +305,7 @@ int main(int argc, char** argv) {
         t.level = static_cast<int>(i);
         t.seed = s;
         t.totalTime = input.cities[c].levels[i].value("TotalTime", 60.0);
+        t.truck = a.truck != -1 ? a.truck : (c == 0 ? static_cast<int>(i) / 2 : 15);
         pending.push_back(t);
       }
   const size_t total = pending.size();
@@ -275,9 +321,7 @@ int main(int argc, char** argv) {
       t.dir = work / ("run" + std::to_string(n++));
       fs::create_directories(t.dir);
       WriteScript(t, a.slack);
-      t.pid = Spawn({a.binary.string(), "--headless", "--autoplay", "--all-unlock", "--seed", std::to_string(t.seed),
-                     "--data-dir", (t.dir / "data").string(), "--script", (t.dir / "run.txt").string()},
-                    t.dir / "out.txt");
+      t.pid = StartPrepare(a, t);
       if (t.pid < 0) {
         std::cerr << "hayride-levels: cannot run " << a.binary << "\n";
         return 1;
@@ -296,6 +340,21 @@ int main(int argc, char** argv) {
         r = t.pid;
       }
       if (r != t.pid) continue;
+      if (t.preparing) {
+        t.preparing = false;
+        if (t.truck >= 0 && !SetTruck(t.dir / "data", t.truck, error)) {
+          std::cerr << "hayride-levels: " << error << "\n";
+          for (Task& other : running) kill(other.pid, SIGKILL);
+          return 1;
+        }
+        t.pid = StartRun(a, t);
+        t.started = std::chrono::steady_clock::now();
+        if (t.pid < 0) {
+          std::cerr << "hayride-levels: cannot run " << a.binary << "\n";
+          return 1;
+        }
+        continue;
+      }
       Outcome o = ParseRun(ReadFile(t.dir / "out.txt"));
       if (!o.hasFields) {
         std::cerr << "hayride-levels: skipped: the state lines of " << a.binary.string()

@@ -163,8 +163,9 @@ std::string BuildLevelTable(const LevelTableInput& input, const std::map<std::st
   std::ostringstream o;
   o << "# Levels\n\n"
        "Written by `build/hayride-levels` (tools/level_ramp.cpp): the bot plays every level with many\n"
-       "seeds as a new player (the first truck, an empty farm), so the figures are a floor for a\n"
-       "player who has upgraded. Do not edit by hand; after changing levels run the tool again.\n\n"
+       "seeds, on an empty farm, driving the truck of a player who upgrades it every other level\n"
+       "(truck level = level index / 2 in the first city, the best truck from the second city on).\n"
+       "Do not edit by hand; after changing levels run the tool again.\n\n"
        "- **Passed**: runs that ended with hit points left, of all runs.\n"
        "- **Avg grade**: stars (C 0, B 1, A 2, S 3) averaged over every run, a lost run counting 0.\n"
        "- **Danger at**: play time of the dangerous-time spawn pause.\n"

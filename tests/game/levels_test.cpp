@@ -58,9 +58,9 @@ class LevelContentTest : public ::testing::Test {
   SettingMananger* mgr_ = nullptr;
 };
 
-// Each level asks for a little more than the one before, and its S needs between 60 % and 90 %
-// of what it launches (at the farm's first stage): never out of reach, never a give-away, and
-// no jumps between neighbours.
+// Each level asks for a little more than the one before, and its S needs at least 60 % of what
+// it launches at the farm's first stage (no give-away) and at most 75 % at its third, where an
+// animal is worth half as much again (in reach), with no jumps between neighbours.
 TEST_F(LevelContentTest, EveryCityRampsSmoothlyWithAnSInReach) {
   const GameSetting& g = *mgr_->gameSetting;
   const GoldStoreSetting& store = *mgr_->goldStoreSetting;
@@ -80,7 +80,7 @@ TEST_F(LevelContentTest, EveryCityRampsSmoothlyWithAnSInReach) {
       points /= static_cast<double>(l.Items.size());
       const double share = l.ExpectScore / (Launches(l, g) * points * (l.bonusMultiplier + 1));
       EXPECT_GE(share, 0.6);
-      EXPECT_LE(share, 0.9);
+      EXPECT_LE(share / 1.5, 0.75);
       if (l.DangerousTime > 0) {
         EXPECT_LT(l.DangerousTime + g.DangerousPauseTime, l.TotalTime - g.SpawnOverTime) << "a pause after spawning ends";
       }
@@ -192,7 +192,7 @@ class RampToolTest : public ::testing::Test {
   testsupport::RunResult RunTool(const fs::path& game) {
     return testsupport::RunBinary(HAYRIDE_LEVELS_TOOL,
                                   {"--binary", game.string(), "--assets", (dir_ / "assets").string(), "--out",
-                                   (dir_ / "levels.md").string(), "--seeds", "4", "--jobs", "3"},
+                                   (dir_ / "levels.md").string(), "--seeds", "4", "--jobs", "3", "--truck", "keep"},
                                   dir_);
   }
 
