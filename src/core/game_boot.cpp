@@ -12,6 +12,7 @@
 #include "gameplay/skills/skill_components.h"
 #include "services/audio_mgr.h"
 #include "services/localization_components.h"
+#include "util/auto_motion.h"
 
 namespace hayride {
 
@@ -23,6 +24,7 @@ void RegisterGameComponents() {
   RegisterLocalizationComponents();
   RegisterGameplayComponents();
   RegisterSkillComponents();
+  RegisterMotionComponents();
   hr::ComponentRegistry::Register<GameMain>("GameMain")
       .Field("isTest", &GameMain::isTest)
       .Field("isAllUnlockGame", &GameMain::isAllUnlockGame)

@@ -1,6 +1,7 @@
 // The saved game across real launches of the binary: a store that cannot be opened or written
 // stops the game before its first screen with exit code 1 and a message naming the file and the
 // reason; values the game cannot read survive relaunches and saves in the rescue table.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -53,7 +54,7 @@ class Db {
   sqlite3* db_ = nullptr;
 };
 
-class SavedGameRelaunchTest : public ::testing::Test {
+class SavedGameRelaunchTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-relaunch-XXXXXX").string();

@@ -3,6 +3,7 @@
 // gameplay collider of any kind that pushes with a fixed vector.
 #pragma once
 
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,7 +43,7 @@ class TestPusher : public AbsGameCollider {
   }
 };
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;

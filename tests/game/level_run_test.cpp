@@ -4,6 +4,7 @@
 //
 // A whole level runs at five frames a second (the physics keeps its own fixed step), so it fits
 // in a short run.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LevelRunTest : public ::testing::Test {
+class LevelRunTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-run-XXXXXX").string();
@@ -50,9 +51,19 @@ class LevelRunTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// The length of the first level of city 0, as authored.
+double FirstLevelSeconds() {
+  std::ifstream in(HAYRIDE_SOURCE_DIR "/assets/settings/levels/city_0.json");
+  return nlohmann::json::parse(in)["levels"][0]["TotalTime"].get<double>();
+}
+
 TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
-  // The first level lasts 60 s; the last animals land a few seconds later.
-  auto s = Run("state\nlevel 0 0\nwait 30\nstate\nwait 36\nstate\nquit\n", "data", "11", "0.2");
+  // Half-way through the first level, then its whole length and a few seconds more for the last
+  // animals to land.
+  const double length = FirstLevelSeconds();
+  const std::string script = "state\nlevel 0 0\nwait " + std::to_string(length / 2) + "\nstate\nwait " +
+                             std::to_string(length / 2 + 6) + "\nstate\nquit\n";
+  auto s = Run(script, "data", "11", "0.2");
   ASSERT_EQ(s.size(), 3u);
   const auto &before = s[0], &mid = s[1], &end = s[2];
   EXPECT_TRUE(mid["inLevel"].get<bool>());
@@ -62,7 +73,7 @@ TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
   EXPECT_EQ(end["items"]["enemies"], 0) << "every animal launched was lost";
   EXPECT_EQ(end["score"]["total"], 0);
   EXPECT_EQ(end["hp"], 10);
-  EXPECT_DOUBLE_EQ(end["levelTime"].get<double>(), 60.0) << "the clock stops at the level's length";
+  EXPECT_DOUBLE_EQ(end["levelTime"].get<double>(), length) << "the clock stops at the level's length";
   EXPECT_EQ(end["grade"], "C");
   EXPECT_EQ(end["grades"]["0"], "C");
   EXPECT_EQ(end["unlockedLevel"], 1);

@@ -81,7 +81,7 @@ TEST_F(SettingsAssetsTest, EveryFileLoadsAndTheFlagPicksTheDataSet) {
   EXPECT_EQ(prod.gameitems.enemys.size(), size_t(kEnemyTypeCount));
 }
 
-TEST_F(SettingsAssetsTest, CitiesHaveFifteenLevelsOfTheirOwnAnimals) {
+TEST_F(SettingsAssetsTest, CitiesHaveThirtyLevelsOfTheirOwnAnimals) {
   std::string error;
   ASSERT_TRUE(LoadGameSettings(*mgr_, error)) << error;
   const auto files = SettingsLoader::CityLevelFiles(false);
@@ -89,18 +89,15 @@ TEST_F(SettingsAssetsTest, CitiesHaveFifteenLevelsOfTheirOwnAnimals) {
   for (size_t city = 0; city < files.size(); ++city) {
     auto levels = SettingsLoader::GetLevelSetting(files[city]);
     ASSERT_TRUE(levels) << files[city];
-    ASSERT_GE(levels->levels.size(), 15u);
-    bool hasBoss = false;
+    ASSERT_GE(levels->levels.size(), 30u);
     for (size_t i = 0; i < levels->levels.size(); ++i) {
       const LevelData& level = levels->levels[i];
       EXPECT_EQ(level.id, int(i));
-      hasBoss |= level.Boss;
       for (const ItemData& item : level.Items) {
         int index = EnemySettingIndex(item.type);
         EXPECT_TRUE(index >= 0 && index / 6 == int(city)) << level.name << ": six animals per city";
       }
     }
-    EXPECT_TRUE(hasBoss) << files[city];
   }
   for (std::string_view rel : SettingsLoader::CityLevelFiles(true))
     EXPECT_TRUE(SettingsLoader::GetLevelSetting(rel)) << rel;

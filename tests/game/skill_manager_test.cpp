@@ -1,6 +1,7 @@
 // The weapon manager on a started game: a button weapon waits for its first use, ends on its
 // timer or when stopped, carries its product's bonus exactly for its duration; every touch
 // makes a new swipe; upgrades stop at their limit.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 namespace hayride {
 namespace {
 
-class SkillManagerTest : public ::testing::Test {
+class SkillManagerTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-skills-XXXXXX").string();

@@ -1,5 +1,6 @@
 // The swipe's three paths: gap filling, the point test, trimming, the swipe vector, the decay
 // routines on real time, and the perfect-hit list of a weapon instance.
+#include "support/process_state.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,7 +40,7 @@ SwipeSkillSetting MakeSetting() {
   return s;
 }
 
-class SwipeTest : public ::testing::Test {
+class SwipeTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   SwipeSkill* Start(Vec2 from, Vec2 to) {
     return AbstractSkill::SkillFactory<SwipeSkill>(from, {Vec3{to.x, to.y, 0}}, &setting);
