@@ -10,6 +10,7 @@
 #include "engine/node_template.h"
 #include "services/audio_mgr.h"
 #include "services/localization_components.h"
+#include "ui/ui_components.h"
 
 namespace hayride {
 
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
   done = true;
   RegisterAudioComponents();
   RegisterLocalizationComponents();
+  RegisterPanelComponents();
   hr::ComponentRegistry::Register<GameMain>("GameMain")
       .Field("isTest", &GameMain::isTest)
       .Field("isAllUnlockGame", &GameMain::isAllUnlockGame)
