@@ -81,12 +81,20 @@ void RegisterPanelCommands() {
        .usage = "open NAME [TEXT_KEY]",
        .handler =
            [](const ScriptArgs& args, ScriptContext& ctx) {
+             std::string text;
+             if (args.size() > 1) {
+               text = LocalizationManager::instance().GetLanguageText(args[1]);
+               if (text.empty()) {
+                 ctx.Fail("no text for the key " + args[1] + " in the current language");
+                 return;
+               }
+             }
              BasePanel* panel = UIManager::Instance()->OpenPanel(args[0]);
              if (!panel) {
                ctx.Fail("prefab " + args[0] + " is not exit! (not in the panel catalogue, or its template cannot be built)");
                return;
              }
-             if (args.size() > 1) panel->SetUpData({LocalizationManager::instance().GetLanguageText(args[1])});
+             if (args.size() > 1) panel->SetUpData({text});
              ctx.Advance(ctx.engine().config().headlessFrameTime);
            },
        .help = "open a panel through the panel manager; TEXT_KEY hands a dialog its text"});

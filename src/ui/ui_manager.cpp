@@ -69,8 +69,12 @@ BasePanel* UIManager::Showed(std::string_view name) const {
 }
 
 void UIManager::Register(std::string_view name, BasePanel* panel) {
-  for (const auto& entry : _DicCurrentShowUIForms)
-    if (entry.first == name) return;
+  for (auto& entry : _DicCurrentShowUIForms) {
+    if (entry.first != name) continue;
+    // A panel removed while registered leaves an empty entry: the new instance takes its place.
+    if (!entry.second) entry.second = panel;
+    return;
+  }
   _DicCurrentShowUIForms.emplace_back(std::string(name), panel);
 }
 

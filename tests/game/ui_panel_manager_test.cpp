@@ -155,6 +155,20 @@ TEST_F(PanelManagerTest, FirstOpenCreatesThePanelUnderItsLayerAndLaterOpensReuse
   EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "F", "P1"}));
 }
 
+TEST_F(PanelManagerTest, APanelRemovedWhileShownIsBuiltAndShownAfreshNextTime) {
+  const uint64_t first = Open("A")->InstanceId();
+  UI().Prefabs().RemovePrefab("A");
+  engine->StepFrames(1);
+  EXPECT_FALSE(UI().IsShowed("A"));
+  BasePanel* second = Open("A");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->InstanceId(), first);
+  EXPECT_TRUE(UI().IsShowed("A"));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"A"});
+  UI().ClosePanel("A");
+  EXPECT_FALSE(second->node()->activeSelf());
+}
+
 TEST_F(PanelManagerTest, TypedAccessAnswersOnlyShownPanelsOfTheRightClass) {
   Open("O");
   // O is an OtherPanel: asking for it as a JournalPanel answers nothing.

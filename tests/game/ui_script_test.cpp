@@ -72,6 +72,7 @@ TEST_F(PanelScriptTest, MissingPanelsAndBadLinesEndTheRun) {
       {"wait-panel ShowdialogPanel_0Btn 0.5\n", 3, "panel ShowdialogPanel_0Btn was not shown within 0.5 s"},
       {"open MainPanel\nquit\n", 3, "prefab MainPanel is not exit!"},
       {"open NoSuchPanel\n", 3, "prefab NoSuchPanel is not exit!"},
+      {"open ShowdialogPanel_0Btn No_Such_Key\n", 3, "no text for the key No_Such_Key"},
       {"language fr\n", 2, "expected zh_cn, en or zh_tw, got fr"},
       {"wait-panel TransitionPanel soon\n", 2, "SECONDS must be a non-negative number"},
       {"open\n", 2, "usage: open NAME [TEXT_KEY]"},
