@@ -379,6 +379,17 @@ TEST_F(DialogBoxTest, ShortTextsStayOnOneLineAndLongOnesWrapAtTheWidestLine) {
   EXPECT_NEAR(bg.y, textSize.y + 24, 0.5f);
 }
 
+TEST(DialogLabelTest, EveryFarmAnimalHasLinesToSay) {
+  hr::Resources::SetRoot(HAYRIDE_SOURCE_DIR "/assets");
+  auto labels = DialogLabelSetting::Load();
+  ASSERT_TRUE(labels) << labels.error;
+  auto animals = hr::Resources::LoadJson("settings/store_farm_animals.json");
+  ASSERT_TRUE(animals) << animals.error;
+  // Lines are looked up by farm animal index: one entry for each, none without a line.
+  EXPECT_EQ(labels.value->chicken.size(), animals.value->size());
+  for (size_t i = 0; i < labels.value->chicken.size(); ++i) EXPECT_FALSE(labels.value->chicken[i].strs.empty()) << i;
+}
+
 // --- lists ----------------------------------------------------------------------------------------
 
 struct Label : AbsUIScrollviewData {
