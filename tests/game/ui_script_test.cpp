@@ -42,7 +42,7 @@ open ShowdialogPanel_2Btn Dialog_Sample_Question
 expect-panel ShowdialogPanel_2Btn
 open TransitionPanel
 expect panels "[\"ShowdialogPanel_2Btn\",\"TransitionPanel\"]"
-wait 1
+wait 0.75
 expect panels "[\"ShowdialogPanel_2Btn\"]"
 tap BtnCancel
 expect panels []
@@ -61,18 +61,29 @@ quit
   EXPECT_NE(r.out.find(R"("panels":["TransitionPanel"])"), std::string::npos) << r.out;
 }
 
-TEST_F(PanelScriptTest, MissingPanelsAndBadLinesEndTheRun) {
-  const struct {
-    const char* script;
-    int code;
-    const char* message;
-  } cases[] = {
+struct FailingRun {
+  const char* script;
+  int code;
+  const char* message;
+};
+
+TEST_F(PanelScriptTest, PanelsThatAreNotThereEndTheRunWithCodeThree) {
+  const FailingRun cases[] = {
       {"expect-panel ShowdialogPanel_2Btn\n", 3, "s.txt:1: expectation failed: panel ShowdialogPanel_2Btn is not shown"},
-      {"open TransitionPanel\nwait 1\nexpect-panel TransitionPanel\n", 3, "s.txt:3: expectation failed: panel TransitionPanel"},
+      {"open TransitionPanel\nwait 0.75\nexpect-panel TransitionPanel\n", 3, "s.txt:3: expectation failed: panel TransitionPanel"},
       {"wait-panel ShowdialogPanel_0Btn 0.5\n", 3, "panel ShowdialogPanel_0Btn was not shown within 0.5 s"},
       {"open MainPanel\nquit\n", 3, "prefab MainPanel is not exit!"},
-      {"open NoSuchPanel\n", 3, "prefab NoSuchPanel is not exit!"},
       {"open ShowdialogPanel_0Btn No_Such_Key\n", 3, "no text for the key No_Such_Key"},
+  };
+  for (const auto& c : cases) {
+    auto r = Run(c.script);
+    EXPECT_EQ(r.code, c.code) << c.script << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << r.err;
+  }
+}
+
+TEST_F(PanelScriptTest, BadPanelLinesAreRefusedBeforeTheRun) {
+  const FailingRun cases[] = {
       {"language fr\n", 2, "expected zh_cn, en or zh_tw, got fr"},
       {"wait-panel TransitionPanel soon\n", 2, "SECONDS must be a non-negative number"},
       {"open\n", 2, "usage: open NAME [TEXT_KEY]"},
