@@ -177,6 +177,11 @@ TEST_F(PanelManagerTest, TypedAccessAnswersOnlyShownPanelsOfTheRightClass) {
   EXPECT_EQ(UI().OpenPanel<OtherPanel>(), nullptr);  // no catalogue entry of that class name
   EXPECT_EQ(dynamic_cast<JournalPanel*>(UI().OpenPanel("O")), nullptr);
   EXPECT_EQ(UI().GetAllShowedPanel().size(), 1u);
+
+  // A button the template lacks: a warning and no handler, the panel carries on.
+  warnings.clear();
+  EXPECT_EQ(UI().Prefabs().GetCached("O")->AddBtnBtnEvent("BtnNope", [] {}), nullptr);
+  EXPECT_EQ(warnings, std::vector<std::string>{"btn name is not found!"});
 }
 
 TEST_F(PanelManagerTest, HideOtherHidesEveryShownPanelAndLeavesThemHiddenWhenItCloses) {
