@@ -136,6 +136,27 @@ TEST_F(RealPanelsTest, EachDialogButtonRunsItsOwnActionOnceAndClosesTheDialog) {
   }
 }
 
+TEST_F(RealPanelsTest, TheMaskKeepsTapsOffTheScreenBehindADialog) {
+  // A button of the screen below, near the corner where no dialog part lies.
+  UI();  // builds the canvas
+  hr::Button* behind = hr::UiKit::MakeButton(Layer(UIFormType::Normal), "BtnBehind", "Farm");
+  behind->GetComponent<hr::RectTransform>()->Pin({0, 0}, {60, 60}, {200, 120});
+  int clicks = 0;
+  behind->onClick.AddListener([&] { ++clicks; });
+  const hr::Vec2 at = hr::UiScreen::ScreenToReference(behind->GetComponent<hr::RectTransform>()->ScreenCenter());
+
+  UI().ShowDialog_2Btn("Sure?", nullptr, nullptr);
+  hr::Input::InjectTap(at);
+  engine->StepFrames(3);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(UI().IsShowed(ShowdialogPanel_2Btn::PanelName));  // a tap outside the card is no answer
+
+  TapNode("BtnCancel");
+  hr::Input::InjectTap(at);
+  engine->StepFrames(3);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(RealPanelsTest, DialogDataReplacesOnlyWhatIsGiven) {
   int first = 0, second = 0;
   UI().ShowDialog_2Btn("First", [&] { ++first; }, nullptr);
