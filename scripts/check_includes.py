@@ -36,7 +36,7 @@ RULE = {
     "economy": ["engine", "core", "util", "data", "services", "farm"],
     "farm": ["engine", "core", "util", "data", "services", "economy"],
     "meta": ["engine", "core", "util", "data", "services", "economy", "farm"],
-    "core": ["engine"] + [f for f in MIDDLE if f != "core"] + ["gameplay"],
+    "core": ["engine"] + [f for f in MIDDLE if f != "core"] + ["gameplay", "ui"],
     "gameplay": ["engine"] + MIDDLE,
     "ui": ["engine"] + MIDDLE + ["gameplay"],
     "app": ["engine"] + MIDDLE + ["gameplay", "ui"],
@@ -118,8 +118,10 @@ def self_test():
             "economy/store.cpp": '#include "gameplay/spawn_point.h"\n',
             "meta/check_in.cpp": '#include "ui/panel.h"\n',
             "core/game_main.cpp": '#include "gameplay/spawn_point.h"\n#include "ui/panel.h"\n',
-        }, ["economy/ may not include gameplay/", "meta/ may not include ui/",
-            "core/game_main.cpp:2: core/ may not include ui/"]),
+        }, ["economy/ may not include gameplay/", "meta/ may not include ui/"]),
+        ("the level run may not reach the screens but through the root", {
+            "gameplay/items/enemy_item.cpp": '#include "ui/panel.h"\n',
+        }, ["gameplay/ may not include ui/"]),
         ("ui uses gameplay, not the reverse", {
             "ui/hud.cpp": '#include "gameplay/weapon.h"\n',
             "gameplay/weapon.cpp": '#include "ui/hud.h"\n',

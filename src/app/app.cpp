@@ -362,6 +362,7 @@ int AppMain(int argc, char** argv, const SceneBuilder& buildScene) {
     return kExitUsage;
   }
   if (parsed.options.help) {
+    RegisterGameCommands();
     std::cout << UsageText();
     return kExitOk;
   }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bot_commands.h"
 #include "app/script.h"
@@ -18,6 +20,9 @@
 #include "engine/node.h"
 #include "engine/ui/gallery.h"
 #include "engine/ui/input.h"
+#include "services/localization_asset.h"
+#include "services/localization_manager.h"
+#include "ui/ui_manager.h"
 #include "util/game_clock.h"
 
 namespace hayride {
@@ -134,6 +139,121 @@ void RegisterLevelState() {
                           return grades;
                         }));
   StateFields::Register("levelDiamonds", withLevel([](GameLogicController& l) { return J(l.SettleDiamond()); }));
+}
+
+std::optional<GameLanguages> ParseLanguage(const std::string& text) {
+  for (GameLanguages l : kGameLanguages)
+    if (LanguageName(l) == text) return l;
+  return std::nullopt;
+}
+
+std::string CheckLanguage(const ScriptArgs& args) {
+  return ParseLanguage(args[0]) ? "" : "expected zh_cn, en or zh_tw, got " + args[0];
+}
+
+// The panels shown now, in registry order (none before the panel manager exists).
+std::vector<std::string> ShownPanels() {
+  if (!UIManager::HasInstance()) return {};
+  return UIManager::Instance()->ShowedPanelNames();
+}
+
+// As long as the longest `wait`: a day.
+constexpr double kMaxWaitPanelSeconds = 86400;
+
+bool PanelShown(const std::string& name) {
+  return UIManager::HasInstance() && UIManager::Instance()->IsShowed(name);
+}
+
+void RegisterPanelCommands() {
+  StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
+
+  ScriptCommands::Register(
+      "open",
+      {.minArgs = 1,
+       .maxArgs = 2,
+       .usage = "open NAME [TEXT_KEY]",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             std::string text;
+             if (args.size() > 1) {
+               text = LocalizationManager::instance().GetLanguageText(args[1]);
+               if (text.empty()) {
+                 ctx.Fail("no text for the key " + args[1] + " in the current language");
+                 return;
+               }
+             }
+             BasePanel* panel = UIManager::Instance()->OpenPanel(args[0]);
+             if (!panel) {
+               ctx.Fail("prefab " + args[0] + " is not exit! (not in the panel catalogue, or its template cannot be built)");
+               return;
+             }
+             if (args.size() > 1) panel->SetUpData({text});
+             ctx.Advance(ctx.engine().config().headlessFrameTime);
+           },
+       .help = "open a panel through the panel manager; TEXT_KEY hands a dialog its text"});
+
+  ScriptCommands::Register(
+      "close",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "close NAME",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             UIManager::Instance()->ClosePanel(args[0]);
+             ctx.Advance(ctx.engine().config().headlessFrameTime);
+           },
+       .help = "close a panel through the panel manager (nothing happens when it is not shown)"});
+
+  ScriptCommands::Register(
+      "expect-panel",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "expect-panel NAME",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             if (!PanelShown(args[0])) ctx.Fail("panel " + args[0] + " is not shown");
+           },
+       .help = "exit 3 unless the panel is in the registry of shown panels"});
+
+  ScriptCommands::Register(
+      "wait-panel",
+      {.minArgs = 2,
+       .maxArgs = 2,
+       .usage = "wait-panel NAME SECONDS",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             double seconds = 0;
+             ParseScriptNumber(args[1], 0, kMaxWaitPanelSeconds, "SECONDS", seconds);  // checked at parse time
+             const double step = ctx.engine().config().headlessFrameTime;
+             for (double waited = 0; !PanelShown(args[0]); waited += step) {
+               if (waited >= seconds || ctx.engine().IsQuitRequested()) {
+                 ctx.Fail("panel " + args[0] + " was not shown within " + args[1] + " s");
+                 return;
+               }
+               ctx.Advance(step);
+             }
+           },
+       .check = [](const ScriptArgs& args) -> std::string {
+         double s = 0;
+         return ParseScriptNumber(args[1], 0, kMaxWaitPanelSeconds, "SECONDS", s);
+       },
+       .help = "run frames until the panel is shown; exit 3 if it is not within SECONDS"});
+
+  ScriptCommands::Register(
+      "language",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "language zh_cn|en|zh_tw",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             LocalizationManager::instance().Language(*ParseLanguage(args[0]));
+             // As the settings screen does: texts built in code are rebuilt too.
+             if (UIManager::HasInstance())
+               for (BasePanel* panel : UIManager::Instance()->GetAllShowedPanel()) panel->RefreshPanel();
+             ctx.Advance(ctx.engine().config().headlessFrameTime);
+           },
+       .check = CheckLanguage,
+       .help = "switch the game's language (stored like the settings screen's choice)"});
 }
 
 }  // namespace
@@ -293,6 +413,8 @@ void RegisterGameCommands() {
          return args[0] == "lost" || args[0] == "gained" ? "" : "expected lost or gained, got " + args[0];
        },
        .help = "the game loses or regains the focus (as when the player leaves the app)"});
+
+  RegisterPanelCommands();
 }
 
 }  // namespace hayride

@@ -13,6 +13,7 @@
 #include "services/audio_mgr.h"
 #include "services/localization_components.h"
 #include "util/auto_motion.h"
+#include "ui/ui_components.h"
 
 namespace hayride {
 
@@ -25,6 +26,7 @@ void RegisterGameComponents() {
   RegisterGameplayComponents();
   RegisterSkillComponents();
   RegisterMotionComponents();
+  RegisterPanelComponents();
   hr::ComponentRegistry::Register<GameMain>("GameMain")
       .Field("isTest", &GameMain::isTest)
       .Field("isAllUnlockGame", &GameMain::isAllUnlockGame)

@@ -13,6 +13,8 @@
 #include "economy/city_setting.h"
 #include "services/ads/sdk_info.h"
 #include "services/localization_asset.h"
+#include "ui/dialog_box.h"
+#include "ui/ui_prefab_setting.h"
 
 namespace hayride {
 
@@ -202,6 +204,10 @@ std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
   if (!localization) return localization.error;
   auto sdk = SDKInfo::Load();
   if (!sdk) return sdk.error;
+  auto panels = UIPrefabSetting::Load();
+  if (!panels) return panels.error;
+  auto dialogLabel = DialogLabelSetting::Load();
+  if (!dialogLabel) return dialogLabel.error;
 
   // The cities name their level lists and farms; each data set with its own gameplay settings.
   auto city = CitySettingLoader::LoadCitySetting(CitySettingLoader::kCitySettingFile, *game.value);
@@ -221,6 +227,8 @@ std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
   staged.DiamondStore_test = std::move(diamondTest.value);
   staged.localization = std::move(localization.value);
   staged.SDKInfo = std::move(sdk.value);
+  staged.UIPrefabSetting = std::move(panels.value);
+  staged._DialogLabel = std::move(dialogLabel.value);
   // Achievements and the collection are built from the store and city settings.
   if (std::string e = LoadMetaSettings(staged); !e.empty()) return e;
 
@@ -235,6 +243,8 @@ std::string SettingsLoader::LoadAll(SettingMananger& mgr) {
   mgr.achievementSetting = staged.achievementSetting;
   mgr.localization = staged.localization;
   mgr.SDKInfo = staged.SDKInfo;
+  mgr.UIPrefabSetting = staged.UIPrefabSetting;
+  mgr._DialogLabel = staged._DialogLabel;
   LevelRegistry() = std::move(levels);
   return {};
 }

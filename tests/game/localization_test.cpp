@@ -541,6 +541,7 @@ const KeyField kKeyFields[] = {
     {"settings/achievement.json", "$.starAchievements[*].name"},
     {"settings/achievement.json", "$.starAchievements[*].content"},
     {"settings/city.json", "$.citys[*].name"},
+    {"settings/dialog_label.json", "$.chicken[*].strs[*]"},
 };
 
 // Literal keys passed to GetLanguageText or LocKey in a source text.
