@@ -4,6 +4,7 @@
 #include "support/process_state.h"
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,7 @@ TEST_F(OfflineRelaunchTest, TwoMinutesClosedArePaidOnceAtTheNextLaunch) {
   ASSERT_TRUE(hr::PlayerPrefs::SetString("AnimalRecord", R"({"0":{"count":1,"lastTimeStamp":"0"}})"));
   hr::PlayerPrefs::Close();
 
+  const auto wallStart = std::chrono::steady_clock::now();
   const std::vector<long long> before = Run("wait 0.2\nstate\nquit\n");
   ASSERT_EQ(before.size(), 1u);
 
@@ -59,10 +61,12 @@ TEST_F(OfflineRelaunchTest, TwoMinutesClosedArePaidOnceAtTheNextLaunch) {
   const std::vector<long long> after =
       Run("clock +126\nwait 0.2\nstate\nfocus gained\nwait 0.2\nstate\nfocus lost\nfocus gained\nstate\nquit\n");
   ASSERT_EQ(after.size(), 3u);
+  const auto wallSeconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - wallStart).count();
   const long long paid = after[0] - before[0];
-  // 126 s, plus the real second or two between the runs.
+  // 126 s, plus the real seconds the two runs took (a loaded machine may take many).
   EXPECT_GE(paid, 126);
-  EXPECT_LE(paid, 130);
+  EXPECT_LE(paid, 126 + wallSeconds + 1);
   EXPECT_EQ(after[1], after[0]) << "a focus report that changes nothing pays nothing";
   EXPECT_EQ(after[2], after[0]) << "an absence too short pays nothing";
 
