@@ -73,7 +73,7 @@ GameCity* Cities() {
 }  // namespace
 
 GameLogicController::GameLogicController()
-    : gameScene(std::make_unique<GameScene>()), featureMgr(std::make_unique<FeatureManager>()) {}
+    : gameScene(std::make_unique<GameScene>()), featureMgr(std::make_unique<FeatureManager>(this)) {}
 
 GameLogicController::~GameLogicController() = default;
 
@@ -156,6 +156,7 @@ void GameLogicController::StartGame(const LevelData& level) {
                                   true, false, false);
   gameTimer->Play();
   featureMgr->StartUpContinueScore(s.comboSetting.holdTime);
+  featureMgr->AddContinueScoreEvent({this, &GameLogicController::OnComboChange});
   featureMgr->StartUpContinueFail(s.failPunishSetting.punishMuli, s.failPunishSetting.punishCount);
   if (AudioMgr* audio = GameMain::instance() ? GameMain::instance()->GetAudioMgr() : nullptr) audio->Play_GameBG();
   SetTimeScale(s.GameSpeed);
@@ -234,6 +235,7 @@ void GameLogicController::CloseGameLogic() {
   if (gameTimer) gameTimer->Stop(true);
   gameTimer = nullptr;
   featureMgr->CloseDownAll();
+  featureMgr->RemoveContinueScoreEvent({this, &GameLogicController::OnComboChange});
   if (AudioMgr* audio = GameMain::instance() ? GameMain::instance()->GetAudioMgr() : nullptr) audio->Stop_GameBG();
 }
 
@@ -339,8 +341,9 @@ void GameLogicController::PerfectBonuds(int point, int whichNum) {
 
 int GameLogicController::CalcComboScore() const {
   const LevelData& level = gameScene->level;
-  int c = featureMgr->ComboCounter();
-  int b = featureMgr->BossComboCounter();
+  const ContinueScoreFeature* combo = featureMgr->GetComboFeature();
+  int c = combo ? combo->ComboCounter_2() : 0;
+  int b = combo ? combo->BossComboCounter() : 0;
   int part1 = c >= 2 ? Truncate(static_cast<double>(level.comboMultiple) * c) : 0;
   int part2 = Truncate(static_cast<double>(level.bossComboMultiple) * b);
   return SaturatedAdd(part1, part2);
