@@ -23,10 +23,16 @@ hr::Node* MainCanvasRoot() {
 }
 
 LevelCounters* LevelCounters::For() {
+  // Kept between calls: a combo reports several times a second, and the scene need not be
+  // searched each time. The handle empties when the canvas goes (a new game, a test).
+  static hr::Ref<LevelCounters> cached;
+  if (cached.IsAlive()) return cached.Get();
   hr::Node* canvas = MainCanvasRoot();
   if (!canvas) return nullptr;
-  if (auto* c = canvas->GetComponent<LevelCounters>()) return c;
-  return canvas->AddComponent<LevelCounters>();
+  LevelCounters* c = canvas->GetComponent<LevelCounters>();
+  if (!c) c = canvas->AddComponent<LevelCounters>();
+  cached = c;
+  return c;
 }
 
 namespace {
