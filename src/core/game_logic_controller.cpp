@@ -23,6 +23,7 @@
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
 #include "gameplay/spawn/spawn_point.h"
+#include "gameplay/vfx/level_counters.h"
 #include "services/analytics/game_track.h"
 #include "services/audio_mgr.h"
 #include "util/script_utils.h"
@@ -73,7 +74,7 @@ GameCity* Cities() {
 }  // namespace
 
 GameLogicController::GameLogicController()
-    : gameScene(std::make_unique<GameScene>()), featureMgr(std::make_unique<FeatureManager>()) {}
+    : gameScene(std::make_unique<GameScene>()), featureMgr(std::make_unique<FeatureManager>(this)) {}
 
 GameLogicController::~GameLogicController() = default;
 
@@ -156,6 +157,7 @@ void GameLogicController::StartGame(const LevelData& level) {
                                   true, false, false);
   gameTimer->Play();
   featureMgr->StartUpContinueScore(s.comboSetting.holdTime);
+  featureMgr->AddContinueScoreEvent({this, &GameLogicController::OnComboChange});
   featureMgr->StartUpContinueFail(s.failPunishSetting.punishMuli, s.failPunishSetting.punishCount);
   if (AudioMgr* audio = GameMain::instance() ? GameMain::instance()->GetAudioMgr() : nullptr) audio->Play_GameBG();
   SetTimeScale(s.GameSpeed);
@@ -234,6 +236,7 @@ void GameLogicController::CloseGameLogic() {
   if (gameTimer) gameTimer->Stop(true);
   gameTimer = nullptr;
   featureMgr->CloseDownAll();
+  featureMgr->RemoveContinueScoreEvent({this, &GameLogicController::OnComboChange});
   if (AudioMgr* audio = GameMain::instance() ? GameMain::instance()->GetAudioMgr() : nullptr) audio->Stop_GameBG();
 }
 
@@ -339,8 +342,9 @@ void GameLogicController::PerfectBonuds(int point, int whichNum) {
 
 int GameLogicController::CalcComboScore() const {
   const LevelData& level = gameScene->level;
-  int c = featureMgr->ComboCounter();
-  int b = featureMgr->BossComboCounter();
+  const ContinueScoreFeature* combo = featureMgr->GetComboFeature();
+  int c = combo ? combo->ComboCounter_2() : 0;
+  int b = combo ? combo->BossComboCounter() : 0;
   int part1 = c >= 2 ? Truncate(static_cast<double>(level.comboMultiple) * c) : 0;
   int part2 = Truncate(static_cast<double>(level.bossComboMultiple) * b);
   return SaturatedAdd(part1, part2);
@@ -478,7 +482,11 @@ void GameLogicController::SpawnDelegate(AbstractItem* item) {
   OnSpawnHandler.Invoke(item);
 }
 
-void GameLogicController::OnComboChange(int, TimerObj*) { OnChange_TotalScore.Invoke(CalcTotalScore()); }
+void GameLogicController::OnComboChange(int count, TimerObj* timer) {
+  OnChange_TotalScore.Invoke(CalcTotalScore());
+  // The combo counter over the play field (the in-level screen takes it over once it exists).
+  if (LevelCounters* counters = LevelCounters::For()) counters->ContinueScoreHandler(count, timer);
+}
 
 void GameLogicController::StopWeapon() {
   if (GameMain* root = GameMain::instance()) root->GetSkillManager()->StopSKill();

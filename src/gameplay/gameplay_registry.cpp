@@ -1,9 +1,11 @@
 #include "gameplay/gameplay_registry.h"
 
+
 #include "engine/component_registry.h"
 #include "gameplay/colliders/game_colliders.h"
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/spawn/spawn_point.h"
+#include "gameplay/vfx/digit_counter_vfx.h"
 
 namespace hayride {
 
@@ -39,6 +41,7 @@ void RegisterGameplayComponents() {
       .Field("isRewardItem", &AbstractItem::isRewardItem);
   ComponentRegistry::Register<EnemySpawnPoint>("EnemySpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
   ComponentRegistry::Register<PropSpawnPoint>("PropSpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
+  RegisterCounterComponents();
 }
 
 }  // namespace hayride
