@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -56,14 +57,7 @@ class Db {
 class SavedGameRelaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-relaunch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     std::ofstream(dir_ / "s.txt") << "focus lost\nwait 0.1\nfocus gained\nwait 0.1\nstate\nquit\n";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   fs::path Data() const { return dir_ / "data"; }
@@ -86,7 +80,8 @@ class SavedGameRelaunchTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-relaunch"};
+  const fs::path dir_ = temp_.path();
 };
 
 // What a refused store must look like from outside: exit 1, one message naming the file and why,
