@@ -9,6 +9,8 @@
 #include "data/persistent_data_mgr.h"
 #include "economy/city_setting.h"
 #include "economy/store_setting.h"
+#include "meta/game_achievement.h"
+#include "meta/game_illustration.h"
 
 namespace hayride {
 
@@ -32,6 +34,11 @@ bool StoredLimitsFromSettings(const SettingMananger& settings, StoredLimits& out
     limits.weapons.push_back({skill.sizeProduct.countMax, skill.durationProduct.countMax});
   for (const FarmAnimal& animal : store->farmAnimal) limits.animalCountMax.push_back(animal.countMax);
   limits.checkIns = settings.GetGameSetting().checkInSetting.Times;
+  if (const AchievementSetting* achievements = settings.GetAchievementSetting())
+    limits.starAchievements = Count(achievements->starAchievements.size());
+  if (const IllustrationSetting* collection = settings.GetIllusSetting())
+    for (const ChickenIllusGroup& group : collection->cityChickens)
+      limits.collectionEntries = Count(static_cast<size_t>(limits.collectionEntries) + group.list.size());
   out = std::move(limits);
   return true;
 }

@@ -31,4 +31,18 @@ void AchievementData::RecordStarAchievement(int32_t id, bool received) {
   SaveJson(K::StarAchievement, json_text::MapToJson(starAchievement_, [](bool b) { return Json(b); }));
 }
 
+void AchievementData::ClampTo(const StoredLimits& limits) {
+  IntMap<bool> kept;
+  for (const auto& [id, received] : starAchievement_) {
+    if (id < 0 || id >= limits.starAchievements)
+      stored_limits::WarnDropped(PlayerPrefsGame::KeyText(K::StarAchievement), "achievement " + std::to_string(id),
+                                 "no such achievement");
+    else
+      kept.Set(id, received);
+  }
+  // The stored text is kept before the next save replaces it.
+  if (kept != starAchievement_) KeepUnreadable(K::StarAchievement, "beyond what the settings allow");
+  starAchievement_ = std::move(kept);
+}
+
 }  // namespace hayride

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/int_map.h"
+#include "data/stored_limits.h"
 
 namespace hayride {
 
@@ -17,6 +18,10 @@ class AchievementData {
 
   // Sets the entry (adding it when missing) and saves.
   void RecordStarAchievement(int32_t id, bool received);
+
+  // Leaves out ids the achievement list does not have: one reached and never paid would keep the
+  // notice of an achievement to collect on for good.
+  void ClampTo(const StoredLimits& limits);
 
  private:
   IntMap<bool> starAchievement_;

@@ -31,4 +31,20 @@ void IllustrationData::RecordChicken(int32_t chickenId) {
   SaveJson(K::IllustrationChicken, Json(chickens_));
 }
 
+void IllustrationData::ClampTo(const StoredLimits& limits) {
+  const std::string key = PlayerPrefsGame::KeyText(K::IllustrationChicken);
+  std::vector<int32_t> kept;
+  for (int32_t id : chickens_) {
+    if (id < 0 || id >= limits.collectionEntries)
+      stored_limits::WarnDropped(key, "entry " + std::to_string(id), "no such entry in the collection book");
+    else if (std::find(kept.begin(), kept.end(), id) != kept.end())
+      stored_limits::WarnDropped(key, "entry " + std::to_string(id), "collected twice");
+    else
+      kept.push_back(id);
+  }
+  // The stored text is kept before the next save replaces it.
+  if (kept != chickens_) KeepUnreadable(K::IllustrationChicken, "beyond what the settings allow");
+  chickens_ = std::move(kept);
+}
+
 }  // namespace hayride

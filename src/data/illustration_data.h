@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/stored_limits.h"
+
 namespace hayride {
 
 class IllustrationData {
@@ -16,6 +18,9 @@ class IllustrationData {
 
   // Appends the id and saves, unless it is collected already.
   void RecordChicken(int32_t chickenId);
+
+  // Leaves out ids the collection book does not have, and ids listed twice.
+  void ClampTo(const StoredLimits& limits);
 
  private:
   std::vector<int32_t> chickens_;

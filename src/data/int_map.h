@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,8 @@ bool ReadBool(const Json& j, bool& out, std::string& why);
 bool ReadIntMember(const Json& object, std::string_view name, int32_t& out, std::string& why);
 
 // An object whose members are decimal keys, each value read with `readValue(json, V&, why)`.
+// A value that is a collection itself may be read with `readValue(json, V&, why, skipped)`: the
+// entries it leaves out are reported under its member, and the rest of it loads.
 template <class V, class ReadValue>
 bool ReadMap(const Json& j, IntMap<V>& out, ReadValue readValue, std::string& why,
              Skipped* skipped = nullptr) {
@@ -92,12 +95,21 @@ bool ReadMap(const Json& j, IntMap<V>& out, ReadValue readValue, std::string& wh
     int32_t key = 0;
     V v{};
     std::string problem;
+    Skipped inner;
     bool ok = ReadKey(name, key, problem);  // the problem names the member already
-    if (ok && !readValue(value, v, problem)) {
-      problem = "member \"" + name + "\": " + problem;
-      ok = false;
+    if (ok) {
+      bool read = false;
+      if constexpr (std::is_invocable_r_v<bool, ReadValue&, const Json&, V&, std::string&, Skipped*>)
+        read = readValue(value, v, problem, skipped ? &inner : nullptr);
+      else
+        read = readValue(value, v, problem);
+      if (!read) {
+        problem = "member \"" + name + "\": " + problem;
+        ok = false;
+      }
     }
     if (ok) {
+      for (std::string& s : inner) skipped->push_back("member \"" + name + "\", " + s);
       map.Set(key, std::move(v));
       continue;
     }

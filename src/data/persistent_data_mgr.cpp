@@ -46,6 +46,8 @@ void ClampStoredRecords(PersistentDataMgr& mgr, const StoredLimits& limits) {
   mgr.GetFarmData(false)->ClampTo(limits);
   mgr.GetCheckInData(false)->ClampTo(limits);
   mgr.GetTutorialData(false)->ClampTo(limits);
+  mgr.GetIllustration(false)->ClampTo(limits);
+  mgr.GetAchievement(false)->ClampTo(limits);
 }
 
 void EnsureFirstLaunchRecords() {

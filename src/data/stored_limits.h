@@ -25,6 +25,8 @@ struct StoredLimits {
   std::vector<Weapon> weapons;          // by weapon id
   std::vector<int32_t> animalCountMax;  // by animal id
   int32_t checkIns = 0;                 // check-ins available in all
+  int32_t starAchievements = 0;         // star achievement ids 0 … starAchievements − 1
+  int32_t collectionEntries = 0;        // collection book entry ids 0 … collectionEntries − 1
 };
 
 namespace stored_limits {

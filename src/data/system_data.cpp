@@ -1,5 +1,8 @@
 #include "data/system_data.h"
 
+#include <cmath>
+#include <string>
+
 #include "data/record_io.h"
 #include "data/user_defaults.h"
 
@@ -7,6 +10,36 @@ namespace hayride {
 
 using namespace record_io;
 using K = PersistenceKey;
+
+namespace {
+
+void WarnOutOfRange(PersistenceKey key, const std::string& value, std::string_view allowed, const std::string& out) {
+  hr::Log::Warning(Format("stored value \"{0}\" is {1}, outside what the game allows ({2}); it reads as {3}",
+                          PlayerPrefsGame::KeyText(key), value, allowed, out));
+}
+
+// The volume goes from 0 (silent) to 1; what is not a number reads as a new player's full volume.
+// A volume never stored keeps the store's empty marker, which its readers take for full volume.
+float CheckedVolume(float stored) {
+  if (PlayerPrefsGame::IsEmpty(stored)) return stored;
+  const float out = std::isnan(stored) ? 1.0f : std::fmin(std::fmax(stored, 0.0f), 1.0f);
+  if (out != stored) WarnOutOfRange(K::Volume, Format("{0}", stored), "0 to 1", Format("{0}", out));
+  return out;
+}
+
+// A language never stored keeps the empty marker (reported by the read already), which
+// localization replaces with the default user's language.
+GameLanguages CheckedLanguage(int32_t stored) {
+  const bool known =
+      stored >= static_cast<int32_t>(GameLanguages::zh_cn) && stored <= static_cast<int32_t>(GameLanguages::zh_tw);
+  if (known || PlayerPrefsGame::IsEmpty(stored)) return static_cast<GameLanguages>(stored);
+  const GameLanguages out = CurrentUserDefaults().language;
+  WarnOutOfRange(K::Language, std::to_string(stored), "1 zh_cn, 2 en or 3 zh_tw",
+                 std::to_string(static_cast<int32_t>(out)));
+  return out;
+}
+
+}  // namespace
 
 SystemData SystemData::GetLocalData() {
   SystemData data;
@@ -18,9 +51,10 @@ SystemData SystemData::GetLocalData() {
     Prefs().SaveData(K::isNewSystem, false);
     return data;
   }
-  data.volume_ = LoadFloat(K::Volume, PlayerPrefsGame::DefaultFloat);
+  // Values no setting of the game can give read as the nearest one it can (only memory changes).
+  data.volume_ = CheckedVolume(LoadFloat(K::Volume, PlayerPrefsGame::DefaultFloat));
   data.vibrate_ = LoadFlag(K::Vibrate);
-  data.language_ = static_cast<GameLanguages>(LoadInt(K::Language, PlayerPrefsGame::DefaultInt));
+  data.language_ = CheckedLanguage(LoadInt(K::Language, PlayerPrefsGame::DefaultInt));
   return data;
 }
 

@@ -26,34 +26,12 @@ bool ReadGrade(const Json& j, ScoreGrade& out, std::string& why) {
 // Grades are read level by level: a bad grade loses that level's grade, not the city's.
 bool ReadCityGrades(const Json& j, IntMap<IntMap<ScoreGrade>>& out, std::string& why,
                     json_text::Skipped* skipped) {
-  if (!j.is_object()) {
-    why = "expected an object";
-    return false;
-  }
-  IntMap<IntMap<ScoreGrade>> cities;
-  for (const auto& [name, city] : j.items()) {
-    int32_t id = 0;
-    IntMap<ScoreGrade> grades;
-    json_text::Skipped inner;
-    std::string problem;
-    bool ok = json_text::ReadKey(name, id, problem);  // the problem names the member already
-    if (ok && !json_text::ReadMap(city, grades, ReadGrade, problem, skipped ? &inner : nullptr)) {
-      problem = "member \"" + name + "\": " + problem;
-      ok = false;
-    }
-    if (ok) {
-      for (std::string& s : inner) skipped->push_back("city \"" + name + "\", " + s);
-      cities.Set(id, std::move(grades));
-      continue;
-    }
-    if (!skipped) {
-      why = std::move(problem);
-      return false;
-    }
-    skipped->push_back(std::move(problem));
-  }
-  out = std::move(cities);
-  return true;
+  return json_text::ReadMap(
+      j, out,
+      [](const Json& city, IntMap<ScoreGrade>& grades, std::string& problem, json_text::Skipped* levels) {
+        return json_text::ReadMap(city, grades, ReadGrade, problem, levels);
+      },
+      why, skipped);
 }
 
 bool ReadLevels(const Json& j, IntMap<int32_t>& out, std::string& why, json_text::Skipped* skipped) {

@@ -23,6 +23,10 @@ struct Channel {
 
 struct AudioState {
   bool open = false;
+  // The device's format, for the start fade (which only knows 16-bit samples).
+  bool sixteenBit = false;
+  int deviceChannels = 2;
+  int deviceRate = kAudioSampleRate;
   float master = 1;
   uint64_t nextTicket = 1;
   std::vector<Channel> channels;
@@ -42,6 +46,35 @@ bool Owns(const AudioVoice& voice) {
   return s.open && voice.channel >= 0 && voice.channel < static_cast<int>(s.channels.size()) &&
          s.channels[static_cast<size_t>(voice.channel)].ticket == voice.ticket;
 }
+
+// Every voice fades in over its first few milliseconds: a clip whose first sample is not zero
+// (a loop cut anywhere, a stereo bus with a constant offset) would otherwise click as it starts
+// from silence. The fade is a mixer effect on the voice's channel, applied to the mixer's copy of
+// the samples before the channel's volume, so the clip and every volume stay as they are. It runs
+// on the sound device's thread and owns its state there; the mixer drops it when the channel stops.
+constexpr double kStartFadeSeconds = 0.005;
+
+struct StartFade {
+  int frames;           // frames the fade lasts
+  int channels;         // device channels per frame
+  int done = 0;         // frames already faded
+};
+
+void SDLCALL FadeInEffect(int, void* stream, int len, void* udata) {
+  auto* fade = static_cast<StartFade*>(udata);
+  if (fade->done >= fade->frames) return;
+  auto* samples = static_cast<int16_t*>(stream);
+  const int frames = len / static_cast<int>(sizeof(int16_t)) / fade->channels;
+  for (int f = 0; f < frames && fade->done < fade->frames; ++f, ++fade->done) {
+    const float gain = static_cast<float>(fade->done) / static_cast<float>(fade->frames);
+    for (int c = 0; c < fade->channels; ++c) {
+      int16_t& v = samples[f * fade->channels + c];
+      v = static_cast<int16_t>(std::lround(v * gain));
+    }
+  }
+}
+
+void SDLCALL FadeInDone(int, void* udata) { delete static_cast<StartFade*>(udata); }
 
 // Little-endian writer into a buffer sized up front.
 struct ByteWriter {
@@ -138,6 +171,10 @@ bool AudioSystem::Open(const AudioOptions& options) {
   int count = std::max(1, options.channels);
   count = Mix_AllocateChannels(count);
   s.channels.assign(static_cast<size_t>(count), Channel{});
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&s.deviceRate, &format, &s.deviceChannels) == 0) s.deviceChannels = 0;
+  s.sixteenBit = format == AUDIO_S16SYS && s.deviceChannels > 0 && s.deviceRate > 0;
+  if (!s.sixteenBit) Log::Warning("Audio: the device does not take 16-bit samples; voices start without a fade");
   s.open = true;
   return true;
 }
@@ -188,7 +225,17 @@ AudioVoice AudioSystem::StartVoice(const AudioClip& clip, bool loop, float volum
   const int channel = static_cast<int>(index);
   // Volume first, so the first buffer is not heard at full level.
   Mix_Volume(channel, MixVolume(volume * s.master));
-  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return {};
+  // The channel is silent, so the mixer cannot run the effect before the sound starts, and
+  // starting the sound does not drop it.
+  if (s.sixteenBit) {
+    auto* fade = new StartFade{std::max(1, static_cast<int>(std::lround(kStartFadeSeconds * s.deviceRate))),
+                               s.deviceChannels};
+    if (Mix_RegisterEffect(channel, FadeInEffect, FadeInDone, fade) == 0) delete fade;
+  }
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    Mix_UnregisterAllEffects(channel);
+    return {};
+  }
   s.channels[index] = Channel{s.nextTicket++, std::clamp(volume, 0.0f, 1.0f)};
   return AudioVoice{channel, s.channels[index].ticket};
 }

@@ -1,8 +1,10 @@
 #include "util/project_helper.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/debuger.h"
 #include "engine/node.h"
@@ -37,19 +39,32 @@ std::string ProjectHelper::ShowNumber(int64_t num, bool decimalPoint) {
   return std::to_string(num);
 }
 
+namespace {
+
+// `v` truncated toward zero, held to the int range; what is not a number reads 0.
+int64_t TruncatedInt(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+  return static_cast<int64_t>(std::trunc(std::clamp(v, lo, hi)));
+}
+
+}  // namespace
+
 std::string ProjectHelper::ShowNumber(float num, bool decimalPoint) {
+  // What is not a number shows 0, and an endless one the largest float, so every text is digits.
+  if (std::isnan(num)) return "0";
+  num = std::clamp(num, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
   if (num > 1e10f) return FormatCompact(num * 1e-9f, decimalPoint) + "B";
   if (num > 9999999.0f) return FormatCompact(num * 1e-6f, decimalPoint) + "M";
   if (num > 9999.0f) return FormatCompact(num * 0.001f, decimalPoint) + "K";
   if (num == 0.0f) return "0";
-  return std::to_string(static_cast<int>(num));
+  return std::to_string(TruncatedInt(num));
 }
 
 std::string ProjectHelper::PercentString(float value) {
-  float p = value * 100.0f;
-  // Halves go to the even neighbour.
-  int r = static_cast<int>(std::nearbyint(p));
-  return std::to_string(r < 0 ? -r : r);
+  // Halves (of the product in single precision) go to the even neighbour; the text has no sign.
+  const float p = std::fabs(value * 100.0f);
+  return std::to_string(TruncatedInt(std::nearbyint(p)));
 }
 
 float ProjectHelper::TempDiscount(float price, int num) {

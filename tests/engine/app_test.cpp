@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -321,16 +322,6 @@ using testsupport::RunResult;
 
 class AppBinary : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   fs::path WriteScript(const std::string& text) {
     fs::path p = dir_ / "s.txt";
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
@@ -358,7 +349,8 @@ class AppBinary : public ::hayride::testing_support::ProcessStateTest {
     return lines;
   }
 
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-app"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(AppBinary, SmokeScriptPrintsOneStateLineAndSavesInTheDataFolder) {

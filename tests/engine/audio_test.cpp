@@ -7,10 +7,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -290,6 +294,69 @@ TEST_F(AudioTest, OneShotVolumeIsSourceVolumeTimesScale) {
   EXPECT_EQ(SoundingChannelVolume(), MIX_MAX_VOLUME / 2);
   AudioSystem::SetMasterVolume(0.5f);
   EXPECT_EQ(SoundingChannelVolume(), MIX_MAX_VOLUME / 4);
+}
+
+// What the device is sent, captured after the mix (the dummy driver mixes in real time too).
+class MixCapture {
+ public:
+  MixCapture() { Mix_SetPostMix(&MixCapture::Take, this); }
+  ~MixCapture() { Mix_SetPostMix(nullptr, nullptr); }
+  // The first samples of the first channel from the first one that is not silent, once `frames`
+  // of them have been mixed (empty after two seconds without).
+  std::vector<int16_t> FromFirstSound(size_t frames, int deviceChannels) {
+    for (int i = 0; i < 400; ++i) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t first = 0;
+        while (first < samples_.size() && samples_[first] == 0) ++first;
+        first -= first % static_cast<size_t>(deviceChannels);
+        if (samples_.size() >= first + frames * static_cast<size_t>(deviceChannels)) {
+          std::vector<int16_t> out;
+          for (size_t f = 0; f < frames; ++f) out.push_back(samples_[first + f * static_cast<size_t>(deviceChannels)]);
+          return out;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {};
+  }
+
+ private:
+  static void SDLCALL Take(void* self, Uint8* stream, int len) {
+    auto* c = static_cast<MixCapture*>(self);
+    std::lock_guard<std::mutex> lock(c->mutex_);
+    const auto* s = reinterpret_cast<const int16_t*>(stream);
+    c->samples_.insert(c->samples_.end(), s, s + len / 2);
+  }
+  std::mutex mutex_;
+  std::vector<int16_t> samples_;
+};
+
+// A loop whose first sample is far from zero starts from silence without a step: the first
+// milliseconds rise steadily to the level the voice's volume sets, which the fade leaves alone.
+TEST_F(AudioTest, VoicesFadeInFromSilenceAndKeepTheirVolume) {
+  ASSERT_TRUE(AudioSystem::Open({.headless = true}));
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  const size_t fadeFrames = static_cast<size_t>(std::lround(0.005 * rate));
+
+  AudioClipPtr level = std::make_shared<const AudioClip>("level", 1, std::vector<int16_t>(kAudioSampleRate / 10, 16000));
+  MixCapture capture;
+  AudioSource* s = MakeSource(level, /*loop=*/true);
+  s->SetVolume(0.5f);
+  s->Play();
+  const std::vector<int16_t> heard = capture.FromFirstSound(fadeFrames * 3, channels);
+  ASSERT_EQ(heard.size(), fadeFrames * 3) << "the dummy device mixed nothing";
+
+  const int full = 16000 * (MIX_MAX_VOLUME / 2) / MIX_MAX_VOLUME;
+  EXPECT_LT(heard[0], full / 20) << "the first sample steps out of silence";
+  for (size_t i = 1; i < fadeFrames; ++i) {
+    ASSERT_GE(heard[i], heard[i - 1]) << i;
+    ASSERT_LE(heard[i] - heard[i - 1], full / 50) << "a step at frame " << i;
+  }
+  for (size_t i = fadeFrames; i < heard.size(); ++i) ASSERT_NEAR(heard[i], full, 2) << i;
 }
 
 TEST_F(AudioTest, BusyChannelsAreAddedWhenAllAreTaken) {

@@ -1,4 +1,5 @@
 #include "support/process_state.h"
+#include "support/temp_folder.h"
 #include "engine/player_prefs.h"
 
 #include <gtest/gtest.h>
@@ -82,9 +83,6 @@ class PlayerPrefsTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
     PlayerPrefs::Close();
-    std::string pattern = (fs::temp_directory_path() / "hayride-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     Log::SetSink([this](LogLevel level, std::string_view message) {
       (level == LogLevel::Error ? errors_ : warnings_).emplace_back(message);
     });
@@ -93,8 +91,6 @@ class PlayerPrefsTest : public ::hayride::testing_support::ProcessStateTest {
   void TearDown() override {
     PlayerPrefs::Close();
     Log::SetSink({});
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   fs::path File() const { return dir_ / "prefs.sqlite3"; }
@@ -116,7 +112,8 @@ class PlayerPrefsTest : public ::hayride::testing_support::ProcessStateTest {
     ASSERT_TRUE(PlayerPrefs::Open(dir_));
   }
 
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-prefs"};
+  const fs::path dir_ = temp_.path();
   std::vector<std::string> errors_;
   std::vector<std::string> warnings_;
 };

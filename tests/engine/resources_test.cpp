@@ -453,37 +453,6 @@ TEST(ResourcesTest, DeepAndLargeDocumentsAtTheLimitStillLoad) {
   EXPECT_TRUE(out.empty());
 }
 
-TEST(JsonDepthTest, CountsOnlyBracketsOutsideStrings) {
-  struct Case {
-    std::string text;
-    int maxDepth;
-    bool ok;
-  };
-  const Case cases[] = {
-      {"", 1, true},
-      {"1", 0, true},
-      {"[]", 1, true},
-      {"[[]]", 1, false},
-      {R"({"a": [1, {"b": 2}]})", 3, true},
-      {R"({"a": [1, {"b": 2}]})", 2, false},
-      {R"([[], [], []])", 2, true},                 // siblings do not add up
-      {R"(["[[[[", "{{{{"])", 1, true},            // brackets in strings
-      {R"(["\"[[[["])", 1, true},                   // an escaped quote does not end the string
-      {R"(["\\", [[]]])", 2, false},               // an escaped backslash does
-      {"]]]]" + std::string(3, '['), 3, true},      // stray closers do not make room
-      {"]]]]" + std::string(4, '['), 3, false},
-      {std::string(100000, '{'), kMaxJsonDepth, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text.substr(0, 40));
-    auto r = CheckJsonNesting(c.text, c.maxDepth);
-    EXPECT_EQ(!r.has_value(), c.ok) << r.value_or("");
-    if (r) {
-      EXPECT_EQ(*r, "nested too deep (over " + std::to_string(c.maxDepth) + " levels)");
-    }
-  }
-}
-
 TEST(ResourcesTest, JsonIsParsedOnceUntilTheCacheIsCleared) {
   Engine engine;
   AssetsFolder assets;

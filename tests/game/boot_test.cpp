@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,14 +19,7 @@ namespace {
 class BootTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-boot-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     std::ofstream(dir_ / "s.txt") << "wait 0.5\nstate\nquit\n";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   testsupport::RunResult Run(std::vector<std::string> extra) {
     std::vector<std::string> args{"--headless", "--seed", "1", "--data-dir", (dir_ / "data").string(),
@@ -48,7 +42,8 @@ class BootTest : public ::hayride::testing_support::ProcessStateTest {
     std::ofstream(copy / rel, std::ios::trunc) << s;
     return copy;
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-boot"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(BootTest, RealAssetsStartAndPickTheDataSet) {

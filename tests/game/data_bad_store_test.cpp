@@ -212,7 +212,7 @@ TEST_F(RecordBadDataTest, ABadEntryIsLeftOutAndTheGoodOnesLoad) {
        [](PersistentDataMgr& m) { EXPECT_EQ(*m.GetUserCityData(false)->UnlockedCityLevel().Find(0), 4); },
        [](PersistentDataMgr& m) { m.GetUserCityData(false)->UnlockLevel(0, 5); },
        [] { return std::string(R"({"0":5})"); }},
-      {"CityLevelData", R"({"0":{"0":2,"1":7},"1":[1]})", R"(city "0", member "1": grade 7)",
+      {"CityLevelData", R"({"0":{"0":2,"1":7},"1":[1]})", R"(member "0", member "1": grade 7)",
        [](PersistentDataMgr& m) {
          const IntMap<IntMap<ScoreGrade>>& g = m.GetUserCityData(false)->CityLevelData();
          ASSERT_EQ(g.size(), 1u);

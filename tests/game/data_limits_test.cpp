@@ -13,7 +13,8 @@ namespace {
 using Check = std::function<void(PersistentDataMgr&)>;
 
 // Two cities (the second one's levels not loaded), four truck levels, four truck skins and five
-// character skins (the fixture's first-run skins are 3 and 4), two weapons, two animals.
+// character skins (the fixture's first-run skins are 3 and 4), two weapons, two animals, three
+// star achievements and six collection entries.
 StoredLimits FixtureLimits() {
   StoredLimits l;
   l.cities = 2;
@@ -24,6 +25,8 @@ StoredLimits FixtureLimits() {
   l.weapons = {{3, 4}, {2, 2}};
   l.animalCountMax = {20, 5};
   l.checkIns = 7;
+  l.starAchievements = 3;
+  l.collectionEntries = 6;
   return l;
 }
 
@@ -107,6 +110,26 @@ TEST_F(StoredLimitsTest, ValuesBeyondTheSettingsReadAsTheNearestAllowedOne) {
        [](PersistentDataMgr& m) {
          EXPECT_EQ(m.GetUserData(false)->CurCarSkinId(), 3);
          EXPECT_EQ(m.GetUserData(false)->CarSkin().size(), 1u);
+       }},
+      {"a volume above full", {{"Volume", Float("5")}}, "Volume",
+       [](PersistentDataMgr& m) { EXPECT_EQ(m.GetSystem(false)->Volume(), 1.0f); }},
+      {"a negative volume", {{"Volume", Float("-0.5")}}, "Volume",
+       [](PersistentDataMgr& m) { EXPECT_EQ(m.GetSystem(false)->Volume(), 0.0f); }},
+      {"an endless volume", {{"Volume", Float("-inf")}}, "Volume",
+       [](PersistentDataMgr& m) { EXPECT_EQ(m.GetSystem(false)->Volume(), 0.0f); }},
+      {"a language the game does not have", {{"Language", Int(9)}}, "Language",
+       [](PersistentDataMgr& m) { EXPECT_EQ(m.GetSystem(false)->Language(), GameLanguages::zh_tw); }},
+      {"collection entries beyond the book, below 0 and twice",
+       {{"IllustrationChicken", Str("[4,99,-1,4,0]")}}, "IllustrationChicken",
+       [](PersistentDataMgr& m) {
+         EXPECT_EQ(m.GetIllustration(false)->Chickens(), (std::vector<int32_t>{4, 0}));
+       }},
+      {"a reached achievement the list does not have", {{"StarAchievement", Str(R"({"1":true,"40":false,"-2":false})")}},
+       "StarAchievement",
+       [](PersistentDataMgr& m) {
+         const IntMap<bool>& a = m.GetAchievement(false)->StarAchievement();
+         ASSERT_EQ(a.size(), 1u);
+         EXPECT_EQ(*a.Find(1), true);
        }},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -57,14 +58,7 @@ class Db {
 class SavedGameRelaunchTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-relaunch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     std::ofstream(dir_ / "s.txt") << "focus lost\nwait 0.1\nfocus gained\nwait 0.1\nstate\nquit\n";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   fs::path Data() const { return dir_ / "data"; }
@@ -87,7 +81,8 @@ class SavedGameRelaunchTest : public ::hayride::testing_support::ProcessStateTes
     return out;
   }
 
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-relaunch"};
+  const fs::path dir_ = temp_.path();
 };
 
 // What a refused store must look like from outside: exit 1, one message naming the file and why,
@@ -191,8 +186,9 @@ TEST_F(SavedGameRelaunchTest, ARecordNestedTooDeepStillLetsTheGameStart) {
 }
 
 // Values beyond the settings (1,000 animals of a kind that stops at 20, city 99 of two, truck
-// level -1, weapon level -1, negative balances) are held to them at every start, and what the game
-// then saves is in range.
+// level -1, weapon level -1, negative balances, a collection entry and an achievement the settings
+// do not have, a volume above full) are held to them at every start, and what the game then saves
+// is in range; the entries the settings have stay.
 TEST_F(SavedGameRelaunchTest, StoredValuesBeyondTheSettingsAreHeldToThem) {
   ASSERT_EQ(Launch().code, 0);
   {
@@ -203,7 +199,10 @@ TEST_F(SavedGameRelaunchTest, StoredValuesBeyondTheSettingsAreHeldToThem) {
             "UPDATE prefs SET value = -1 WHERE key = 'CarId';"
             "UPDATE prefs SET value = '{\"0\":{\"sizeLv\":-1,\"durationLv\":1}}' WHERE key = 'SkillsLevel';"
             "UPDATE prefs SET value = '{\"0\":{\"count\":1000,\"lastTimeStamp\":\"100\"}}' "
-            "WHERE key = 'AnimalRecord'");
+            "WHERE key = 'AnimalRecord';"
+            "UPDATE prefs SET value = 7.5 WHERE key = 'Volume';"
+            "INSERT OR REPLACE INTO prefs VALUES ('IllustrationChicken', 'string', '[0,999]');"
+            "INSERT OR REPLACE INTO prefs VALUES ('StarAchievement', 'string', '{\"0\":false,\"40\":false}')");
   }
   for (int run = 0; run < 2; ++run) {
     testsupport::RunResult r = Launch();
@@ -211,9 +210,13 @@ TEST_F(SavedGameRelaunchTest, StoredValuesBeyondTheSettingsAreHeldToThem) {
     EXPECT_NE(r.out.find("\"diamonds\":0,\"city\":1"), std::string::npos) << r.out;
     if (run == 0) {
       for (const char* key : {"NewGold", "Diamond", "UnlockedCityData", "CurCityIdData", "CarId",
-                              "SkillsLevel.0.sizeLv", "AnimalRecord.0.count"}) {
+                              "SkillsLevel.0.sizeLv", "AnimalRecord.0.count", "Volume"}) {
         EXPECT_NE(r.err.find(std::string("stored value \"") + key + "\""), std::string::npos) << key;
       }
+      EXPECT_NE(r.err.find("\"IllustrationChicken\": entry 999 is left out"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("\"StarAchievement\": achievement 40 is left out"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("entry 0 is left out"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("achievement 0 is left out"), std::string::npos) << r.err;
     }
   }
   // The farm stamps its animals when focus comes back, which saves the held count.

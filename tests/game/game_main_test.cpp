@@ -21,6 +21,7 @@
 #include "economy/store.h"
 #include "farm/game_farm.h"
 #include "support/process_state.h"
+#include "support/temp_folder.h"
 #include "util/game_clock.h"
 
 namespace fs = std::filesystem;
@@ -31,15 +32,10 @@ namespace {
 class GameMainTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-main-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     hr::Resources::SetRoot(fs::path(HAYRIDE_SOURCE_DIR) / "assets");
   }
   void TearDown() override {
     hr::PlayerPrefs::Close();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // One launch of the game: a fresh engine, the store, the root scene, the first frame.
   template <class F>
@@ -59,7 +55,8 @@ class GameMainTest : public ::hayride::testing_support::ProcessStateTest {
     }
     hr::PlayerPrefs::Close();
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-main"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(GameMainTest, AllUnlockRunsOnTheFirstLaunchOnly) {

@@ -43,16 +43,33 @@ struct FloatCase {
 };
 class ShowNumberFloat : public ::hayride::testing_support::ProcessStateTestWithParam<FloatCase> {};
 TEST_P(ShowNumberFloat, Text) { EXPECT_EQ(ProjectHelper::ShowNumber(GetParam().num, true), GetParam().text); }
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Values no caller means to pass (a bonus gone wrong, a division by zero) still give digits, and
+// never a conversion the language leaves undefined.
 INSTANTIATE_TEST_SUITE_P(Cases, ShowNumberFloat,
                          ::testing::Values(FloatCase{1.5e9f, "1500M"}, FloatCase{2e10f, "20B"},
                                            FloatCase{123.9f, "123"}, FloatCase{0.0f, "0"},
-                                           FloatCase{-123.9f, "-123"}, FloatCase{12345.0f, "12.35K"}));
+                                           FloatCase{-123.9f, "-123"}, FloatCase{12345.0f, "12.35K"},
+                                           FloatCase{kNaN, "0"}, FloatCase{-5e9f, "-2147483648"},
+                                           FloatCase{-kInf, "-2147483648"},
+                                           FloatCase{kInf, "340282319518164021036097470464B"}));
 
-TEST(ProjectHelperTest, PercentHalvesToEvenAndDiscount) {
-  EXPECT_EQ(ProjectHelper::PercentString(0.125f), "12");
-  EXPECT_EQ(ProjectHelper::PercentString(0.375f), "38");
-  EXPECT_EQ(ProjectHelper::PercentString(0.15f), "15");
-  EXPECT_EQ(ProjectHelper::PercentString(-0.2f), "20");
+struct PercentCase {
+  float value;
+  const char* text;
+};
+class PercentStringTest : public ::hayride::testing_support::ProcessStateTestWithParam<PercentCase> {};
+TEST_P(PercentStringTest, Text) { EXPECT_EQ(ProjectHelper::PercentString(GetParam().value), GetParam().text); }
+INSTANTIATE_TEST_SUITE_P(Cases, PercentStringTest,
+                         ::testing::Values(PercentCase{0.125f, "12"}, PercentCase{0.375f, "38"},  // halves to even
+                                           PercentCase{0.15f, "15"}, PercentCase{-0.2f, "20"},
+                                           PercentCase{kNaN, "0"}, PercentCase{-kNaN, "0"},
+                                           PercentCase{3e7f, "2147483647"}, PercentCase{-3e7f, "2147483647"},
+                                           PercentCase{kInf, "2147483647"}, PercentCase{-kInf, "2147483647"}));
+
+TEST(ProjectHelperTest, DiscountAndVectorTexts) {
   EXPECT_FLOAT_EQ(ProjectHelper::TempDiscount(100, 1), 100);
   EXPECT_FLOAT_EQ(ProjectHelper::TempDiscount(100, 3), 100 * 1.1f * 1.1f);
   EXPECT_EQ(ProjectHelper::ToFString(hr::Vec2{1.5f, 2}), "(x:1.5,y:2)");

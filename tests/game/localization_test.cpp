@@ -237,7 +237,7 @@ TEST_F(LocalizationStoreTest, TheChoiceIsTheSystemRecordsLanguage) {
   hr::PlayerPrefs::SetInt("Language", 9);
   LocalizationManager::instance().Init();
   EXPECT_EQ(LocalizationManager::instance().Language(), GameLanguages::zh_tw);
-  EXPECT_TRUE(Logged(hr::LogLevel::Warning, "stored language 9"));
+  EXPECT_TRUE(Logged(hr::LogLevel::Warning, "stored value \"Language\" is 9"));
   EXPECT_EQ(Store().at("Language"), testing_data::Int(3));
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/player_prefs.h"
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,15 +22,6 @@ namespace {
 
 class OfflineRelaunchTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-relaunch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // One headless run of `script` on the data folder; the gold of every `state` line.
   std::vector<long long> Run(const std::string& script) {
     std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
@@ -44,7 +36,8 @@ class OfflineRelaunchTest : public ::hayride::testing_support::ProcessStateTest 
       gold.push_back(std::stoll((*it)[1]));
     return gold;
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-relaunch"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(OfflineRelaunchTest, TwoMinutesClosedArePaidOnceAtTheNextLaunch) {
