@@ -67,6 +67,8 @@ void GameScene::InitGameScene(const LevelData& lv, const UserData& userData) {
   alreadySettle = false;
   AlreadySpawnBoss = false;
   gameScore = 0;
+  // Laid out again for every level, to the view as it is now (a window may have been resized).
+  InitGameScene();
   LoadCarSkin();
   LoadGameBG();
   if (GameSceneObj) GameSceneObj->SetActive(true);

@@ -32,7 +32,7 @@ class GameScene {
   // Lays the field out to the current view width.
   void InitGameScene();
   // Prepares `level`: empties the field, resets the state, hit points from the user's truck
-  // level, builds the truck and the background, activates the field.
+  // level, lays the field out to the view, builds the truck and the background, activates it.
   void InitGameScene(const LevelData& level, const UserData& userData);
   // Destroys every live item, removes the truck and the background, deactivates the field.
   void ClearGameScene();

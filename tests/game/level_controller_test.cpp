@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/settings/game_setting.h"
 #include "data/persistent_data_mgr.h"
 #include "data/tutorial_data.h"
 #include "data/user_data.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/time.h"
 #include "level_fixture_test.h"
 #include "util/timer_obj.h"
@@ -240,6 +244,26 @@ TEST_F(LevelTest, ANewLevelStartsFromAFreshState) {
   EXPECT_FALSE(Scene().AlreadySettle());
   EXPECT_FALSE(level_->IsLockProgress()) << "a clock held by the last level must not freeze this one";
   EXPECT_TRUE(level_->IsInPlayGame());
+}
+
+// A desktop window can change shape between two levels: the next level is laid out to the view
+// it is played in, so the truck and the fences stay at the edges the player sees.
+TEST_F(LevelTest, EachLevelIsLaidOutToTheViewItIsPlayedIn) {
+  hr::Renderer screen(1280, 720);
+  const GameSetting& g = root_->GetGameSetting();
+  hr::Node* field = root_->GetGameSceneObj();
+  ASSERT_NE(field, nullptr);
+  LevelData l = Cities().GetCurCityLevel(0);
+  for (auto [width, height] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ASSERT_TRUE(screen.Resize(width, height));
+    level_->PlayLevel(l);
+    const float w = root_->ViewSize().x;
+    EXPECT_NEAR(w, 2 * root_->GameCamera()->size * width / height, 1e-3f);
+    EXPECT_NEAR(field->Find("CarRoot")->localPosition().x, -w / 2 + g.CarPosDelta.x, 1e-4f);
+    EXPECT_NEAR(field->Find("FailureFence/FailureFenceObj_L")->localPosition().x, -w / 2 - 1.2f, 1e-4f);
+    EXPECT_NEAR(field->Find("FailureFence/FailureFenceObj_R")->localPosition().x, w / 2 + 1.2f, 1e-4f);
+  }
 }
 
 }  // namespace
