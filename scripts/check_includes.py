@@ -6,7 +6,7 @@
 
 Every quoted include names a header by its path from src/ ("economy/store.h"); its first folder
 must be one the including folder may use. Prints one line per broken include and exits 1 when
-there is any. A folder named in the rule but not created yet (gameplay/, ui/) is fine: it has no
+there is any. A folder named in the rule but not created yet is fine: it has no
 files to check, and including from it is judged by the rule like any other folder. A folder under
 src/ that the rule does not know is an error, so a new folder gets its place in the rule when it
 is made.
@@ -26,7 +26,8 @@ import tempfile
 # gameplay/ and ui/ sit above the areas: no area includes them, and ui/ may use gameplay/ but
 # not the other way round. core/ and gameplay/ make the level run together (the level
 # controller and the level state in core/ own the spawn points, items, weapons and features),
-# so core/ may include gameplay/; no folder but app/ includes ui/.
+# so core/ may include gameplay/; besides app/, only core/ includes ui/ (the start-up registers
+# the panel components, the settings hold the panel catalogue).
 MIDDLE = ["core", "util", "data", "services", "economy", "farm", "meta"]
 RULE = {
     "engine": [],

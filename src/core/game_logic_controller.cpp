@@ -85,6 +85,10 @@ void GameLogicController::Awake() {
   gameScene->InitGameSceneObj(root ? root->GetGameSceneObj() : nullptr);
 }
 
+void GameLogicController::LateUpdate() {
+  if (InPlayGame) gameScene->FollowViewWidth();
+}
+
 void GameLogicController::OnDestroy() {
   victoryWait_.Cancel();
   if (gameTimer) gameTimer->Stop(true);

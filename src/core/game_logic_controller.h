@@ -141,6 +141,8 @@ class GameLogicController : public hr::Component {
   float CurrentTimeScale() const { return currentTimeScale; }
 
   void Awake() override;
+  // Keeps the field laid out to the view while a level runs (see GameScene::FollowViewWidth).
+  void LateUpdate() override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnDestroy() override;
 

@@ -217,7 +217,9 @@ hr::Camera* GameMain::GameCamera() {
 }
 
 hr::Vec2 GameMain::ViewSize() {
-  if (!_ViewSize) _ViewSize = Sprite2DHelper::CalcScreenWorldSize(GameCamera());
+  // Measured afresh each time: a desktop window can change its shape while the game runs, and
+  // a size kept from the launch would lay the next level out for a screen that is gone.
+  _ViewSize = Sprite2DHelper::CalcScreenWorldSize(GameCamera());
   return *_ViewSize;
 }
 

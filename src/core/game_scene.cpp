@@ -1,6 +1,7 @@
 #include "core/game_scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/debuger.h"
 #include "core/game_main.h"
@@ -34,6 +35,7 @@ void GameScene::InitGameScene() {
   GameMain* main = GameMain::instance();
   if (!root || !main) return;
   const float w = main->ViewSize().x;
+  layoutWidth_ = w;
   const GameSetting& s = main->GetGameSetting();
   auto place = [&](std::string_view path, float x, float y) {
     if (hr::Node* n = root->Find(path))
@@ -67,9 +69,21 @@ void GameScene::InitGameScene(const LevelData& lv, const UserData& userData) {
   alreadySettle = false;
   AlreadySpawnBoss = false;
   gameScore = 0;
+  // Laid out again for every level, to the view as it is now (a window may have been resized).
+  InitGameScene();
   LoadCarSkin();
   LoadGameBG();
   if (GameSceneObj) GameSceneObj->SetActive(true);
+}
+
+bool GameScene::FollowViewWidth() {
+  GameMain* main = GameMain::instance();
+  if (!main || !GameSceneObj || !GameSceneObj->IsActiveSelf()) return false;
+  if (std::abs(main->ViewSize().x - layoutWidth_) < 1e-3f) return false;
+  InitGameScene();
+  // The scrolling layers measure the view when they start: a new background fits the new one.
+  LoadGameBG();
+  return true;
 }
 
 void GameScene::ClearGameScene() {

@@ -32,10 +32,14 @@ class GameScene {
   // Lays the field out to the current view width.
   void InitGameScene();
   // Prepares `level`: empties the field, resets the state, hit points from the user's truck
-  // level, builds the truck and the background, activates the field.
+  // level, lays the field out to the view, builds the truck and the background, activates it.
   void InitGameScene(const LevelData& level, const UserData& userData);
   // Destroys every live item, removes the truck and the background, deactivates the field.
   void ClearGameScene();
+  // While the field is shown: when the view's width differs from the one the field was laid out
+  // to (a window resized during a level), lays the field out again and builds the background
+  // anew for the new width. True when it did.
+  bool FollowViewWidth();
 
   void AddEnemy(AbstractItem* item);
   void AddProp(AbstractItem* item);
@@ -83,6 +87,7 @@ class GameScene {
   static void RemoveChildren(hr::Node* node);
   int hpCurrent = 0;
   bool alreadySettle = false;
+  float layoutWidth_ = 0;  // the view width of the last layout
   // Items may outlive the scene by a frame; their destroy handlers check this first.
   std::shared_ptr<GameScene*> alive_ = std::make_shared<GameScene*>(this);
 };

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/settings/game_setting.h"
 #include "data/persistent_data_mgr.h"
 #include "data/tutorial_data.h"
 #include "data/user_data.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/time.h"
 #include "level_fixture_test.h"
+#include "util/scroll_bg.h"
 #include "util/timer_obj.h"
 
 namespace hayride::testing {
@@ -240,6 +245,49 @@ TEST_F(LevelTest, ANewLevelStartsFromAFreshState) {
   EXPECT_FALSE(Scene().AlreadySettle());
   EXPECT_FALSE(level_->IsLockProgress()) << "a clock held by the last level must not freeze this one";
   EXPECT_TRUE(level_->IsInPlayGame());
+}
+
+// The truck and the fences at the edges of a view `w` wide, as the level lays them out.
+void ExpectLaidOutTo(GameMain& root, float w) {
+  const GameSetting& g = root.GetGameSetting();
+  hr::Node* field = root.GetGameSceneObj();
+  ASSERT_NE(field, nullptr);
+  EXPECT_NEAR(field->Find("CarRoot")->localPosition().x, -w / 2 + g.CarPosDelta.x, 1e-4f);
+  EXPECT_NEAR(field->Find("FailureFence/FailureFenceObj_L")->localPosition().x, -w / 2 - 1.2f, 1e-4f);
+  EXPECT_NEAR(field->Find("FailureFence/FailureFenceObj_R")->localPosition().x, w / 2 + 1.2f, 1e-4f);
+}
+
+// A desktop window can change shape between two levels: the next level is laid out to the view
+// it is played in, so the truck and the fences stay at the edges the player sees.
+TEST_F(LevelTest, EachLevelIsLaidOutToTheViewItIsPlayedIn) {
+  hr::Renderer screen(1280, 720);
+  LevelData l = Cities().GetCurCityLevel(0);
+  for (auto [width, height] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ASSERT_TRUE(screen.Resize(width, height));
+    level_->PlayLevel(l);
+    const float w = root_->ViewSize().x;
+    EXPECT_NEAR(w, 2 * root_->GameCamera()->size * width / height, 1e-3f);
+    ExpectLaidOutTo(*root_, w);
+  }
+}
+
+// Resized during a level: the field follows within a frame, and the scrolling background is
+// built anew for the new width (a layer measures the view when it starts).
+TEST_F(LevelTest, AWindowResizedDuringALevelKeepsTheFieldAtItsEdges) {
+  hr::Renderer screen(1280, 720);
+  level_->PlayLevel(Cities().GetCurCityLevel(0));
+  Frames(2);
+  ASSERT_TRUE(screen.Resize(1680, 720));
+  Frames(2);
+  const float w = root_->ViewSize().x;
+  ExpectLaidOutTo(*root_, w);
+  hr::Node* bg = root_->GetGameSceneObj()->Find("GameBGRoot");
+  ASSERT_NE(bg, nullptr);
+  auto layers = bg->GetComponentsInChildren<ScrollBG>();
+  ASSERT_FALSE(layers.empty());
+  for (ScrollBG* layer : layers) EXPECT_NEAR(layer->viewSize.x, w, 1e-3f) << layer->node()->name();
+  EXPECT_TRUE(level_->IsInPlayGame()) << "the level plays on";
 }
 
 }  // namespace
