@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/debuger.h"
 #include "core/game_logic_controller.h"
@@ -14,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time.h"
+#include "gameplay/colliders/game_colliders.h"
 #include "gameplay/effects/boss_screen_effect.h"
 #include "gameplay/features/feature_manager.h"
 #include "gameplay/items/boss_tutorial.h"
@@ -57,6 +59,22 @@ hr::TweenPtr CameraSize(hr::Camera* cam, float size, float duration) {
 void BossCombo() {
   if (GameLogicController* level = Level())
     if (ContinueScoreFeature* combo = level->GetFeatureManager().GetComboFeature()) combo->DoBossCombo();
+}
+
+// Where the truck catches: the truck's success fence, else the truck model's root.
+std::optional<hr::Vec2> TruckPoint() {
+  GameMain* root = GameMain::instance();
+  if (!root) return std::nullopt;
+  if (hr::Node* field = root->GetGameSceneObj())
+    if (auto* fence = field->GetComponentInChildren<SuccessFenceCollider>()) {
+      hr::Vec3 p = fence->node()->position();
+      return hr::Vec2{p.x, p.y};
+    }
+  hr::Node* car = root->GetCarRoot();
+  if (!car)
+    if (GameLogicController* level = root->GetLogicController()) car = level->GetGameScene().CarRootObj.Get();
+  if (!car) return std::nullopt;
+  return hr::Vec2{car->position().x, car->position().y};
 }
 
 bool Game6Pending() {
@@ -295,11 +313,7 @@ void BossItem::AttackTimeHandler(TimerObj* timer) {
     boss->OpenTutorial7 = true;
     hr::Vec3 b = boss->node()->position();
     hr::Vec2 toTruck{-1, 0};
-    if (GameMain* root = GameMain::instance())
-      if (hr::Node* car = root->GetCarRoot()) {
-        hr::Vec3 c = car->position();
-        toTruck = hr::Vec2{c.x - b.x, c.y - b.y}.Normalized();
-      }
+    if (auto truck = TruckPoint()) toTruck = (*truck - hr::Vec2{b.x, b.y}).Normalized();
     BossTutorial::Current().InitGame_7(b, toTruck);
   }, true, true);
 }
@@ -323,9 +337,7 @@ void BossItem::FatalBlow(hr::Vec2 v) {
   node()->SetRotation(0);
   hr::Rigidbody2D* body = GetRigidbody();
   body->SetGravityScale(1);
-  hr::Vec2 target{b.x - 1, b.y};
-  if (GameMain* root = GameMain::instance())
-    if (hr::Node* car = root->GetCarRoot()) target = {car->position().x, car->position().y};
+  hr::Vec2 target = TruckPoint().value_or(hr::Vec2{b.x - 1, b.y});
   hr::Vec2 dir = (target - hr::Vec2{b.x, b.y}).Normalized();
   body->AddImpulse(dir * CalcRealForce(v).Length());
   BossCombo();

@@ -145,7 +145,7 @@ void FingerSkill::RestTimerHandler(TimerObj* t) {
 void FingerSkill::UpdateSkill(const SkillParms& parms) {
   if (isDestroy) return;
   if (Turns() && nihility) {
-    hr::Tweens::Kill(node());
+    if (rotateTween_) rotateTween_->Kill();
     node()->SetRotation(0);
   }
   SetNihility(false);
@@ -195,13 +195,15 @@ void PatSkill::InitSkill(hr::Vec3 position, const SkillParms& parms, const Abstr
 }
 
 void PatSkill::DrawMeshCollider() {
-  hr::Tweens::Move(node(), {nextPos.x, nextPos.y, 0}, moveTweenDuration_)->SetEase(hr::Ease::Linear)->SetUpdate(true);
+  if (moveTween_) moveTween_->Kill();
+  moveTween_ = hr::Tweens::Move(node(), {nextPos.x, nextPos.y, 0}, moveTweenDuration_)->SetEase(hr::Ease::Linear)->SetUpdate(true);
   hr::Vec2 d = nextPos - lastPos;
   if (d.SqrLength() <= 0) return;
   // The shortest way round to the new heading.
   float now = node()->rotation();
   float delta = std::remainder(FacingAngle(d) - now, 360.0f);
-  hr::Tweens::Rotate(node(), now + delta, rotateTweenDuration_)->SetEase(hr::Ease::Linear)->SetUpdate(true);
+  if (rotateTween_) rotateTween_->Kill();
+  rotateTween_ = hr::Tweens::Rotate(node(), now + delta, rotateTweenDuration_)->SetEase(hr::Ease::Linear)->SetUpdate(true);
 }
 
 void PatSkill::PlayHitSound() {
@@ -229,7 +231,8 @@ void BasketSill::SetNihility(bool ghost) {
 }
 
 void BasketSill::DrawMeshCollider() {
-  hr::Tweens::Move(node(), {nextPos.x, nextPos.y, 0}, moveTweenDuration_)->SetEase(hr::Ease::Linear)->SetUpdate(true);
+  if (moveTween_) moveTween_->Kill();
+  moveTween_ = hr::Tweens::Move(node(), {nextPos.x, nextPos.y, 0}, moveTweenDuration_)->SetEase(hr::Ease::Linear)->SetUpdate(true);
 }
 
 void BasketSill::PlayHitSound() {

@@ -19,6 +19,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 #include "gameplay/skills/abstract_skill.h"
 
 namespace hr {
@@ -61,6 +62,7 @@ class FingerSkill : public BaseDurationSkill {
   float moveTweenDuration_ = 0;
   float rotateTweenDuration_ = 0;
   float destroyTimerDuration_ = 0;
+  hr::TweenPtr moveTween_, rotateTween_;
 
  private:
   void RestTimerHandler(TimerObj* timer);
