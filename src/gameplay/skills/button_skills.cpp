@@ -304,16 +304,26 @@ void GravityGunSKill::InitSkill(hr::Vec3 position, const SkillParms& parms, cons
   });
   seq->Append(hr::Tweens::Move(ball, target, duration)->SetEase(hr::Ease::Linear));
   seq->SetTarget(ball);
-  timer = TimerObj::PlayOne(duration + prepareDuration_, {this, &GravityGunSKill::OverHandler}, false, true, false);
+  // The gun leaves the field long before its ball: the ball's timer must not depend on it.
+  hr::Ref<hr::Node> ballRef(ball);
+  timer = TimerObj::PlayOne(duration + prepareDuration_, [self, ballRef](TimerObj* t) {
+    TimerStatus st = t->status();
+    if (st != TimerStatus::stop && st != TimerStatus::ended && st != TimerStatus::destroy) return;
+    if (GravityGunSKill* g = self.Get())
+      g->OverHandler(t);
+    else
+      ShrinkBall(ballRef.Get());
+  }, false, true, false);
 }
 
-void GravityGunSKill::OverHandler(TimerObj* t) {
-  TimerStatus st = t->status();
-  if (st == TimerStatus::stop || st == TimerStatus::ended || st == TimerStatus::destroy) DestroyGravityObj();
-}
+void GravityGunSKill::OverHandler(TimerObj*) { DestroyGravityObj(); }
 
 void GravityGunSKill::DestroyGravityObj() {
-  hr::Node* ball = GravityObj.Get();
+  ShrinkBall(GravityObj.Get());
+  GravityObj = nullptr;
+}
+
+void GravityGunSKill::ShrinkBall(hr::Node* ball) {
   if (!ball || ball->IsMarkedForDestroy()) return;
   hr::Tweens::Kill(ball);
   hr::Ref<hr::Node> ballRef(ball);
@@ -325,7 +335,6 @@ void GravityGunSKill::DestroyGravityObj() {
     for (AbstractItem* item : b->GetComponentsInChildren<AbstractItem>(true)) item->DestroyItem();
     hr::Node::Destroy(b);
   });
-  GravityObj = nullptr;
 }
 
 void GravityGunSKill::DestroySkill() {

@@ -115,6 +115,8 @@ class GravityGunSKill : public BaseTimesSkill {
   void FadeSpriteRenderer(float fadeFrom, float fadeTo, float duration);
   void OverHandler(TimerObj* timer);
   void DestroyGravityObj();
+  // Shrinks the ball away in 0.3 s of game time, then removes it with the animals it holds.
+  static void ShrinkBall(hr::Node* ball);
   float prepareDuration_ = 0;
   bool charging_ = false;
 };
