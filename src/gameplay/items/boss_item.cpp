@@ -395,6 +395,22 @@ void BossItem::BossOver() {
   }
 }
 
+void BossItem::LateUpdate() {
+  if (!Attacking && !flung_) return;
+  hr::Camera* cam = GameCam();
+  if (!cam) return;
+  const CameraData& home = Setting().CameraData;
+  if (home.OrthoSize <= 0 || cam->size <= 0) return;
+  hr::Vec2 view = Sprite2DHelper::Get2DViewSize(cam);
+  float aspect = view.x / view.y;
+  float slackY = std::max(0.0f, home.OrthoSize - cam->size);
+  float slackX = slackY * aspect;
+  hr::Vec3 p = cam->node()->position();
+  hr::Vec3 clamped{std::clamp(p.x, home.position.x - slackX, home.position.x + slackX),
+                   std::clamp(p.y, home.position.y - slackY, home.position.y + slackY), p.z};
+  if (clamped.x != p.x || clamped.y != p.y) cam->node()->SetPosition(clamped);
+}
+
 void BossItem::DestroyItem() {
   if (destroyed) return;
   AbstractItem::DestroyItem();

@@ -59,6 +59,8 @@ class BossItem : public AbstractItem {
   void FatalBlow(hr::Vec2 force);
   void BossOver();
   void DestroyItem() override;
+  // Keeps the zoomed camera's view inside the level's normal view, which the backdrop covers.
+  void LateUpdate() override;
 
   // The picture index for `hits` of `sum` with `count` pictures: hits × (count − 1) ÷ sum in
   // whole numbers, held to the list.
