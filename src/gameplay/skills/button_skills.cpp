@@ -288,6 +288,11 @@ void GravityGunSKill::InitSkill(hr::Vec3 position, const SkillParms& parms, cons
   AbsGameCollider* pull = ball->GetComponentInChildren<AbsGameCollider>(true);
   if (pull) pull->EnableCollide(false);
   charging_ = true;
+  // The charge hums up as the ball grows.
+  if (AudioMgr* audio = Audio()) {
+    auto library = AudioMgr::SynthesisedLibrary();
+    if (auto it = library->find("unlock"); it != library->end()) audio->PlayOneShot(it->second, 0.8f);
+  }
   float viewWidth = 0;
   if (GameMain* root = GameMain::instance())
     if (hr::Camera* cam = root->GameCamera()) viewWidth = Sprite2DHelper::Get2DViewSize(cam).x;
