@@ -7,6 +7,8 @@
 #include "core/settings/game_setting.h"
 #include "gameplay/features/feature_manager.h"
 #include "gameplay/items/boss_item.h"
+#include "gameplay/items/boss_tutorial.h"
+#include "util/timer_obj.h"
 #include "level_fixture_test.h"
 
 namespace hayride::testing {
@@ -158,6 +160,52 @@ TEST_F(BossTest, ReachingTheTruckScoresTheBossPoints) {
   boss_->OnGameTrigger(boss_, truck);
   EXPECT_GE(level_->CalcGameScore() - before, boss_->GetSetting<BossSetting>()->point);
   EXPECT_TRUE(boss_->IsDestroyed());
+}
+
+// Tutorial steps that say what they were asked to do.
+class RecordingTutorial : public BossTutorial {
+ public:
+  bool InitGame_6(hr::Vec3) override {
+    log += "6+";
+    return true;
+  }
+  void CloseGame_6() override { log += "6-"; }
+  void InitGame_7(hr::Vec3, hr::Vec2 towardTruck) override {
+    log += "7+";
+    toward = towardTruck;
+  }
+  void CloseGame_7() override { log += "7-"; }
+  std::string log;
+  hr::Vec2 toward;
+};
+
+TEST_F(BossTest, TheGuidedStepsHoldTheCountdownUntilTenHitsAndHintAtTheFinishingBlow) {
+  RecordingTutorial tutorial;
+  BossTutorial::Install(&tutorial);
+  Hit(1);
+  EXPECT_EQ(tutorial.log, "6+");
+  ASSERT_TRUE(boss_->AttackTimer);
+  EXPECT_EQ(boss_->AttackTimer->status(), TimerStatus::pausing) << "the guide holds the countdown";
+  RunOutCountdown();
+  EXPECT_TRUE(boss_->Attacking) << "still waiting for the player";
+  Hit(9);
+  EXPECT_EQ(tutorial.log, "6+6-") << "closed after the tenth hit";
+  Hit(boss_->AttackedSum - 10);
+  RunOutCountdown();
+  ASSERT_TRUE(boss_->BeBeat);
+  Frames(3 * 60 + 5);
+  EXPECT_EQ(tutorial.log, "6+6-7+");
+  EXPECT_LT(tutorial.toward.x, 0) << "the hint points at the truck";
+  Swipe({-2, 0});
+  EXPECT_EQ(tutorial.log, "6+6-7+7-");
+  BossTutorial::Install(nullptr);
+}
+
+TEST_F(BossTest, WithoutGuidedStepsTheCountdownRunsFromTheFirstHit) {
+  Hit(1);
+  ASSERT_TRUE(boss_->AttackTimer);
+  EXPECT_EQ(boss_->AttackTimer->status(), TimerStatus::playing)
+      << "no guide on screen: a held countdown would leave the player stuck before the boss";
 }
 
 }  // namespace
