@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings/game_setting.h"
+#include "engine/render/camera.h"
 #include "gameplay/features/feature_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/items/boss_tutorial.h"
@@ -152,6 +153,21 @@ TEST_F(BossTest, HangingInTheAirItIgnoresTheFenceItTouches) {
   boss_->OnGameTrigger(boss_, fence_);
   EXPECT_FALSE(boss_->IsDestroyed());
   EXPECT_FALSE(boss_->IsBossOver);
+}
+
+TEST_F(BossTest, StartingTheLevelOverMidFightPutsTheCameraBack) {
+  Hit(3);
+  Frames(30);  // zoomed in and drifting
+  hr::Camera* cam = root_->GameCamera();
+  ASSERT_NE(cam, nullptr);
+  const CameraData& home = root_->GetGameSetting().CameraData;
+  ASSERT_LT(cam->size, home.OrthoSize);
+  level_->PlayLevel(Cities().GetCurCityLevel(1));
+  Frames(2);
+  EXPECT_EQ(cam->node()->parent(), nullptr) << "out of the drift's node";
+  EXPECT_FLOAT_EQ(cam->size, home.OrthoSize);
+  EXPECT_FLOAT_EQ(cam->node()->position().x, home.position.x);
+  EXPECT_FLOAT_EQ(cam->node()->position().y, home.position.y);
 }
 
 TEST_F(BossTest, ReachingTheTruckScoresTheBossPoints) {

@@ -417,6 +417,16 @@ void BossItem::DestroyItem() {
   if (BossScreenEffect* fx = screenEffect.Get()) hr::Node::Destroy(fx->node());
   screenEffect = nullptr;
   ReleaseCamera();
+  // Removed before its fight ended (the level was left or started over): the camera goes home at
+  // once, so the next level does not open zoomed onto an empty spot.
+  if (!IsBossOver && (Attacking || flung_))
+    if (hr::Camera* cam = GameCam()) {
+      const CameraData& home = Setting().CameraData;
+      hr::Tweens::Kill(cam);
+      hr::Tweens::Kill(cam->node());
+      cam->node()->SetPosition(home.position);
+      cam->size = home.OrthoSize;
+    }
   if (hr::Node* ghost = BeBeatEffect.Get()) hr::Node::Destroy(ghost);
   BeBeatEffect = nullptr;
   if (AttackTimer) AttackTimer->Stop(true);
