@@ -170,6 +170,16 @@ TEST_F(BossTest, StartingTheLevelOverMidFightPutsTheCameraBack) {
   EXPECT_FLOAT_EQ(cam->node()->position().y, home.position.y);
 }
 
+TEST_F(BossTest, ThePausedLevelHoldsTheAttackCountdown) {
+  Hit(2);
+  level_->PasueGame();  // the focus went away while frames still run
+  RunOutCountdown();
+  EXPECT_TRUE(boss_->Attacking) << "the countdown waited";
+  level_->RestoreGame();
+  RunOutCountdown();
+  EXPECT_STREQ(boss_->PhaseName(), "escaped") << "and ran on once the level did";
+}
+
 TEST_F(BossTest, ReachingTheTruckScoresTheBossPoints) {
   auto* truck = TestPusher::Make(ColliderType::successFence, {0, 0});
   int64_t before = level_->CalcGameScore();

@@ -395,6 +395,26 @@ void BossItem::BossOver() {
   }
 }
 
+void BossItem::Update() {
+  GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
+  if (!level) return;
+  bool paused = level->PauseDepth() > 0;
+  if (paused == heldByPause_) return;
+  heldByPause_ = paused;
+  hr::Ref<TimerObj>* timers[] = {&AttackTimer, &Tutorial7Timer};
+  for (size_t i = 0; i < 2; ++i) {
+    TimerObj* t = timers[i]->Get();
+    if (paused) {
+      // Only what runs now is held, so a countdown the guide holds stays held.
+      pausedByLevel_[i] = t && t->status() == TimerStatus::playing;
+      if (pausedByLevel_[i]) t->Pause();
+    } else if (pausedByLevel_[i]) {
+      pausedByLevel_[i] = false;
+      if (t && t->status() == TimerStatus::pausing) t->Play();
+    }
+  }
+}
+
 void BossItem::LateUpdate() {
   if (!Attacking && !flung_) return;
   hr::Camera* cam = GameCam();

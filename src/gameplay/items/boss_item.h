@@ -61,6 +61,8 @@ class BossItem : public AbstractItem {
   void DestroyItem() override;
   // Keeps the zoomed camera's view inside the level's normal view, which the backdrop covers.
   void LateUpdate() override;
+  // The fight's real-time countdowns hold while the level is paused (focus lost, a dialog).
+  void Update() override;
 
   // The picture index for `hits` of `sum` with `count` pictures: hits × (count − 1) ÷ sum in
   // whole numbers, held to the list.
@@ -84,6 +86,8 @@ class BossItem : public AbstractItem {
   void StartCameraDrift();
   int damageIndex_ = 0;
   bool flung_ = false;
+  bool heldByPause_ = false;
+  bool pausedByLevel_[2] = {false, false};  // the attack countdown, the hint delay
 };
 
 // The camera's drift during the attack: two blendable relative moves on the "CamRoot" node,
