@@ -81,18 +81,28 @@ TEST(BossRun, TheBotFightsTheBossOfAFifthLevelAndTheLevelPlaysToItsEnd) {
   run.Script("level 0 4\nautoplay on\n");
   ASSERT_TRUE(run.Level().GetGameScene().level.Boss);
   std::set<std::string> phases;
-  bool held = false;
+  bool held = false, present = false, scored = false;
+  int point = GameMain::instance()->GetGameSetting().gameitems.Bosses.at(0).point;
+  int scoreBefore = 0;
   ASSERT_TRUE(run.UntilSettled(150, [&] {
-    for (const auto& ref : run.Level().GetGameScene().Bosses)
+    const GameScene& scene = run.Level().GetGameScene();
+    bool now = false;
+    for (const auto& ref : scene.Bosses)
       if (auto* boss = dynamic_cast<BossItem*>(ref.Get())) {
+        now = true;
         phases.insert(boss->PhaseName());
         held = held || run.Level().IsLockProgress();
       }
+    // The frame the boss leaves: did it land in the truck?
+    if (present && !now) scored = scene.gameScore - scoreBefore >= point;
+    present = now;
+    scoreBefore = scene.gameScore;
   }));
   EXPECT_TRUE(run.Level().GetGameScene().AlreadySpawnBoss);
   EXPECT_TRUE(held) << "the clock waits while the boss lives";
   EXPECT_TRUE(phases.count("attack")) << "the bot's slashes started the attack";
   EXPECT_TRUE(phases.count("flung")) << "and it finished the boss off";
+  EXPECT_TRUE(scored) << "flung into the truck";
   EXPECT_GT(LevelBot::instance()->bossStrokes(), 0);
   EXPECT_TRUE(run.Level().GetGameScene().Bosses.empty());
   EXPECT_NEAR(run.Level().GetGameScene().playTime, run.Level().GetGameScene().level.TotalTime, 0.1)

@@ -191,7 +191,7 @@ void LevelBot::BeginBossStroke(BossItem* boss) {
   stroke_.points.clear();
   if (boss->BeBeat) {
     // The finishing blow: straight left, through the boss, toward the truck.
-    for (float x = at.x + reach; x >= at.x - reach - 0.5f; x -= 0.3f) stroke_.points.push_back({x, at.y});
+    for (float x = at.x + reach; x >= at.x - reach - 1.0f; x -= 0.5f) stroke_.points.push_back({x, at.y});
   } else {
     // A slash across it, up or down by turns, long and quick enough to count as a hit.
     hr::Vec2 d = hr::Vec2{hand_->Perturb(at, {0, 1}).dir.x * 0.3f, bossDown_ ? -1.0f : 1.0f}.Normalized();
