@@ -86,6 +86,41 @@ const char* GradeName(ScoreGrade g) {
   return "?";
 }
 
+// `features`: the running level features, each with the seconds it still runs (null for the
+// ones that last the whole level). `combo`: the running combo, the longest of the level and the
+// boss hits counted.
+void RegisterFeatureState() {
+  using J = nlohmann::ordered_json;
+  auto withFeatures = [](auto read) {
+    return [read](J& out) {
+      GameMain* root = GameMain::instance();
+      GameLogicController* level = root ? root->GetLogicController() : nullptr;
+      out = level ? read(level->GetFeatureManager()) : J();
+    };
+  };
+  StateFields::Register("features", withFeatures([](FeatureManager& f) {
+                          J list = J::array();
+                          for (const auto& [type, obj] : f.featuresDic) {
+                            if (!obj->enable) continue;
+                            J e;
+                            e["type"] = FeatureTypeName(type);
+                            float left = obj->Remaining();
+                            e["remaining"] = left < 0 ? J() : J(std::round(left * 1000.0) / 1000.0);
+                            list.push_back(std::move(e));
+                          }
+                          return list;
+                        }));
+  StateFields::Register("combo", withFeatures([](FeatureManager& f) {
+                          const ContinueScoreFeature* c = f.GetComboFeature();
+                          if (!c) return J();
+                          J combo;
+                          combo["count"] = c->continueCount();
+                          combo["longest"] = c->ComboCounter_2();
+                          combo["boss"] = c->BossComboCounter();
+                          return combo;
+                        }));
+}
+
 // The level fields of a `state` line; null while the root has no level controller.
 void RegisterLevelState() {
   auto withRoot = [](auto read) {
@@ -196,6 +231,7 @@ void RegisterGameCommands() {
                         withRoot([](GameMain& m) { return nlohmann::ordered_json(FirstScreenName(m.firstScreen())); }));
 
   RegisterLevelState();
+  RegisterFeatureState();
 
   ScriptCommands::Register(
       "level",

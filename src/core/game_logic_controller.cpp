@@ -23,6 +23,7 @@
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
 #include "gameplay/spawn/spawn_point.h"
+#include "gameplay/vfx/level_counters.h"
 #include "services/analytics/game_track.h"
 #include "services/audio_mgr.h"
 #include "util/script_utils.h"
@@ -481,7 +482,11 @@ void GameLogicController::SpawnDelegate(AbstractItem* item) {
   OnSpawnHandler.Invoke(item);
 }
 
-void GameLogicController::OnComboChange(int, TimerObj*) { OnChange_TotalScore.Invoke(CalcTotalScore()); }
+void GameLogicController::OnComboChange(int count, TimerObj* timer) {
+  OnChange_TotalScore.Invoke(CalcTotalScore());
+  // The combo counter over the play field (the in-level screen takes it over once it exists).
+  if (LevelCounters* counters = LevelCounters::For()) counters->ContinueScoreHandler(count, timer);
+}
 
 void GameLogicController::StopWeapon() {
   if (GameMain* root = GameMain::instance()) root->GetSkillManager()->StopSKill();

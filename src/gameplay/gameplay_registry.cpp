@@ -7,6 +7,7 @@
 #include "gameplay/items/boss_item.h"
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/spawn/spawn_point.h"
+#include "gameplay/vfx/digit_counter_vfx.h"
 
 namespace hayride {
 
@@ -50,6 +51,7 @@ void RegisterGameplayComponents() {
       .Field("picture", &BossScreenEffect::picture);
   ComponentRegistry::Register<EnemySpawnPoint>("EnemySpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
   ComponentRegistry::Register<PropSpawnPoint>("PropSpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
+  RegisterCounterComponents();
 }
 
 }  // namespace hayride

@@ -97,6 +97,11 @@ TEST_F(LevelRunTest, LosingTheFocusPausesTheLevelAndRegainingItResumes) {
   EXPECT_TRUE(s[0]["inLevel"].get<bool>());
   EXPECT_FLOAT_EQ(s[1]["timeScale"].get<float>(), 1.0f);
   EXPECT_NEAR(s[1]["levelTime"].get<double>(), 3.0, 0.1);
+  // The combo and the fail streak run for the whole level: paused with it, back with it.
+  EXPECT_EQ(s[0]["features"], nlohmann::json::array());
+  EXPECT_EQ(s[1]["features"], nlohmann::json::parse(R"([{"type": "ContinueScore", "remaining": null},
+                                                        {"type": "ContinueFail", "remaining": null}])"));
+  EXPECT_TRUE(s[1]["combo"].contains("longest"));
 }
 
 }  // namespace
