@@ -20,6 +20,7 @@
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
 #include "engine/ui/input.h"
+#include "gameplay/features/feature_manager.h"
 #include "gameplay/bot/level_bot.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/button_skills.h"
@@ -81,7 +82,7 @@ TEST(BossRun, TheBotFightsTheBossOfAFifthLevelAndTheLevelPlaysToItsEnd) {
   run.Script("level 0 4\nautoplay on\n");
   ASSERT_TRUE(run.Level().GetGameScene().level.Boss);
   std::set<std::string> phases;
-  bool held = false, present = false, scored = false;
+  bool held = false, present = false, scored = false, bossCombo = false;
   int point = GameMain::instance()->GetGameSetting().gameitems.Bosses.at(0).point;
   int scoreBefore = 0;
   ASSERT_TRUE(run.UntilSettled(150, [&] {
@@ -92,6 +93,8 @@ TEST(BossRun, TheBotFightsTheBossOfAFifthLevelAndTheLevelPlaysToItsEnd) {
         now = true;
         phases.insert(boss->PhaseName());
         held = held || run.Level().IsLockProgress();
+        if (const ContinueScoreFeature* combo = run.Level().GetFeatureManager().GetComboFeature())
+          bossCombo = bossCombo || combo->BossCombo;
       }
     // The frame the boss leaves: did it land in the truck?
     if (present && !now) scored = scene.gameScore - scoreBefore >= point;
@@ -100,6 +103,7 @@ TEST(BossRun, TheBotFightsTheBossOfAFifthLevelAndTheLevelPlaysToItsEnd) {
   }));
   EXPECT_TRUE(run.Level().GetGameScene().AlreadySpawnBoss);
   EXPECT_TRUE(held) << "the clock waits while the boss lives";
+  EXPECT_TRUE(bossCombo) << "the launch started the boss combo";
   EXPECT_TRUE(phases.count("attack")) << "the bot's slashes started the attack";
   EXPECT_TRUE(phases.count("flung")) << "and it finished the boss off";
   EXPECT_TRUE(scored) << "flung into the truck";
