@@ -23,7 +23,11 @@
 #include "services/localization_asset.h"
 #include "services/localization_manager.h"
 #include "ui/ui_manager.h"
+#include "gameplay/items/boss_item.h"
+#include "gameplay/skills/skill_manager.h"
+#include "economy/product.h"
 #include "util/game_clock.h"
+#include "util/timer_obj.h"
 
 namespace hayride {
 
@@ -172,6 +176,41 @@ void RegisterLevelState() {
                           for (const auto& [id, grade] : m.GetGameCityMgr()->GetCurCityLevelData())
                             grades[std::to_string(id)] = GradeName(grade);
                           return grades;
+                        }));
+  // The boss in the field: its phase and the hits it still needs; null without one.
+  StateFields::Register("boss", withLevel([](GameLogicController& l) {
+                          for (const auto& ref : l.GetGameScene().Bosses)
+                            if (auto* boss = dynamic_cast<BossItem*>(ref.Get()); boss && !boss->IsDestroyed()) {
+                              J b;
+                              b["phase"] = boss->PhaseName();
+                              b["hitsLeft"] = boss->HitsLeft();
+                              b["picture"] = boss->DamageIndex();
+                              return b;
+                            }
+                          return J();
+                        }));
+  // The equipped button weapon (null for none), where its activation stands and the seconds it
+  // still runs.
+  StateFields::Register("weapon", withRoot([](GameMain& m) {
+                          SkillManager* skills = m.GetSkillManager();
+                          const SkillProduct* equipped = skills->GetCurSkill();
+                          J w;
+                          w["equipped"] = equipped ? J(equipped->id) : J();
+                          TimerObj* t = skills->activeTimer.Get();
+                          const char* state = "ready";
+                          float left = 0;
+                          if (t && !t->IsMarkedForDestroy()) {
+                            switch (t->status()) {
+                              case TimerStatus::prepared: state = "armed"; left = t->duration; break;
+                              case TimerStatus::playing: state = "active"; left = t->countdown(); break;
+                              case TimerStatus::pausing: state = "paused"; left = t->countdown(); break;
+                              default: state = "over"; break;
+                            }
+                          }
+                          w["state"] = state;
+                          w["active"] = skills->curSkillProductId;
+                          w["cooldown"] = std::round(left * 1000.0) / 1000.0;
+                          return w;
                         }));
   StateFields::Register("levelDiamonds", withLevel([](GameLogicController& l) { return J(l.SettleDiamond()); }));
 }
@@ -350,6 +389,48 @@ void RegisterGameCommands() {
          return {};
        },
        .help = "start level INDEX of city CITY (both from 0) at once, as if chosen on the map"});
+
+  ScriptCommands::Register(
+      "weapon",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "weapon ID|use",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             GameMain* root = GameMain::instance();
+             if (!root) {
+               ctx.Fail("the game has not started");
+               return;
+             }
+             SkillManager* skills = root->GetSkillManager();
+             if (args[0] == "use") {
+               const SkillProduct* equipped = skills->GetCurSkill();
+               GameLogicController* level = root->GetLogicController();
+               if (!equipped) {
+                 ctx.Fail("no button weapon is equipped");
+                 return;
+               }
+               if (!level || !level->IsInPlayGame()) {
+                 ctx.Fail("a button weapon works only in a level");
+                 return;
+               }
+               skills->ActiveSkill(equipped->id);
+               return;
+             }
+             int id = 0;
+             ParseIndex(args[0], id);
+             if (id <= 0 || id >= static_cast<int>(skills->GetAllSkils().size())) {
+               ctx.Fail("weapon " + args[0] + " is not a button weapon of the store");
+               return;
+             }
+             skills->UnlockSkill(id);
+             skills->ChangeSkill(id);
+           },
+       .check = [](const ScriptArgs& args) -> std::string {
+         int v = 0;
+         return args[0] == "use" || ParseIndex(args[0], v) ? "" : "expected a weapon number or use, got " + args[0];
+       },
+       .help = "unlock and equip button weapon ID (1 pat, 2 basket, 3 gravity gun), or use the equipped one now"});
 
   ScriptCommands::Register(
       "gallery",

@@ -218,6 +218,8 @@ void GameLogicController::SpawnBoss() {
   const GameSetting& s = Setting();
   if (SpawnPoint* e = GetEnemySpawnPoint()) boss->node()->SetPosition(e->node()->position());
   boss->GetRigidbody()->SetVelocity(s.BossSetting.Velocity);
+  // The combo holds through the whole fight, however long between hits.
+  if (ContinueScoreFeature* combo = featureMgr->GetComboFeature()) combo->StartBossCombo();
   StopWeapon();
   featureMgr->CloseDownFeature(FeatureManager::FeatureType::TimeScale);
   featureMgr->CloseDownFeature(FeatureManager::FeatureType::Resuce);

@@ -1,8 +1,10 @@
 #include "gameplay/gameplay_registry.h"
 
-
+#include "core/settings/curve_range.h"
 #include "engine/component_registry.h"
 #include "gameplay/colliders/game_colliders.h"
+#include "gameplay/effects/boss_screen_effect.h"
+#include "gameplay/items/boss_item.h"
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/spawn/spawn_point.h"
 #include "gameplay/vfx/digit_counter_vfx.h"
@@ -39,6 +41,14 @@ void RegisterGameplayComponents() {
   ComponentRegistry::Register<EnemyItem>("EnemyItem")
       .Field("isPunishItem", &AbstractItem::isPunishItem)
       .Field("isRewardItem", &AbstractItem::isRewardItem);
+  ComponentRegistry::Register<BossItem>("BossItem").Field("isPunishItem", &AbstractItem::isPunishItem);
+  ComponentRegistry::Register<BossScreenEffect>("BossScreenEffect")
+      .Field("curve", [](BossScreenEffect& e, hr::JsonReader& r) { ReadCurve(r, e.curve); })
+      .Field("from", &BossScreenEffect::from)
+      .Field("to", &BossScreenEffect::to)
+      .Field("tweenDuration", &BossScreenEffect::tweenDuration)
+      .Field("closeDuration", &BossScreenEffect::closeDuration)
+      .Field("picture", &BossScreenEffect::picture);
   ComponentRegistry::Register<EnemySpawnPoint>("EnemySpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
   ComponentRegistry::Register<PropSpawnPoint>("PropSpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
   RegisterCounterComponents();

@@ -170,8 +170,7 @@ std::string BuildLevelTable(const LevelTableInput& input, const std::map<std::st
        "- **Avg grade**: stars (C 0, B 1, A 2, S 3) averaged over every run, a lost run counting 0.\n"
        "- **Danger at**: play time of the dangerous-time spawn pause.\n"
        "- **Key**: a hash of the level's settings; a measurement belongs to the key it was made under.\n"
-       "- Every fifth level (5, 10, ... 30) is meant to end with the boss; `Boss` stays off until the\n"
-       "  boss exists.\n";
+       "- Every fifth level (5, 10, ... 30) ends with the boss.\n";
   for (size_t c = 0; c < input.cities.size(); ++c) {
     const LevelTableCity& city = input.cities[c];
     o << "\n## " << city.name << " (city " << c << ")\n\n"

@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
+#include "gameplay/skills/button_skills.h"
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/skills/swipe_skill.h"
 
@@ -118,10 +119,13 @@ TEST_F(SkillManagerTest, StoppingEndsTheWeaponArmedOrActiveAndRemovesTheBonusOnc
 TEST_F(SkillManagerTest, APausedWeaponIgnoresMovements) {
   TimerObj* timer = skills->ActiveSkill(kButtonWeapon, Recorder());
   Move({0, 0}, {1, 0});
+  auto* weapon = dynamic_cast<FingerSkill*>(skills->curSkill.Get());
+  ASSERT_NE(weapon, nullptr);
+  hr::Vec2 at = weapon->nextPos;
   skills->PauseSkill();
   Move({1, 0}, {2, 0});
   EXPECT_EQ(timer->status(), TimerStatus::pausing);
-  EXPECT_FALSE(skills->curSkill);
+  EXPECT_EQ(weapon->nextPos, at) << "the paused weapon did not follow the finger";
   skills->RestoreSKill();
   EXPECT_EQ(timer->status(), TimerStatus::playing);
 }

@@ -14,7 +14,9 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "gameplay/colliders/abs_game_collider.h"
+#include "gameplay/items/boss_item.h"
 #include "gameplay/items/enemy_item.h"
+#include "economy/product.h"
 #include "gameplay/skills/skill_manager.h"
 
 namespace hayride {
@@ -174,6 +176,55 @@ void LevelBot::BeginStroke(EnemyItem* enemy) {
   seen_.push_back({enemy, hr::Time::UnscaledTime() + 0.9});
 }
 
+BossItem* LevelBot::BossToFight() const {
+  BossItem* found = nullptr;
+  ForEachInScene<BossItem>([&](BossItem* b) {
+    if (!found && !b->IsDestroyed() && !b->IsMarkedForDestroy() && b->CanAttack() && !b->IsBossOver) found = b;
+  });
+  return found;
+}
+
+void LevelBot::BeginBossStroke(BossItem* boss) {
+  hr::Vec2 at = XY(boss->node()->position());
+  float reach = 1.5f;
+  if (auto* circle = boss->node()->GetComponent<hr::CircleCollider2D>()) reach = circle->radius() + 0.4f;
+  stroke_.points.clear();
+  if (boss->BeBeat) {
+    // The finishing blow: straight left, through the boss, toward the truck.
+    for (float x = at.x + reach; x >= at.x - reach - 1.0f; x -= 0.5f) stroke_.points.push_back({x, at.y});
+  } else {
+    // A slash across it, up or down by turns, long and quick enough to count as a hit.
+    hr::Vec2 d = hr::Vec2{hand_->Perturb(at, {0, 1}).dir.x * 0.3f, bossDown_ ? -1.0f : 1.0f}.Normalized();
+    bossDown_ = !bossDown_;
+    hr::Vec2 from = at - d * reach;
+    for (float t = 0; t <= 2 * reach; t += 0.3f) stroke_.points.push_back(from + d * t);
+  }
+  next_ = 1;
+  phase_ = Phase::Stroking;
+  ++strokes_;
+  ++bossStrokes_;
+}
+
+void LevelBot::MaybeUseWeapon() {
+  GameMain* root = GameMain::instance();
+  GameLogicController* level = root ? root->GetLogicController() : nullptr;
+  if (!level || weaponUsed_) return;
+  const GameScene& scene = level->GetGameScene();
+  if (scene.AlreadySpawnBoss || scene.playTime < 3) return;
+  SkillManager* skills = root->GetSkillManager();
+  const SkillProduct* equipped = skills->GetCurSkill();
+  if (!equipped) return;
+  int flying = 0;
+  ForEachInScene<EnemyItem>([&](EnemyItem* e) {
+    if (!e->IsDestroyed() && e->CanAttack()) ++flying;
+  });
+  if (flying < 2) return;
+  weaponUsed_ = true;
+  ++weaponsUsed_;
+  skills->ActiveSkill(equipped->id);
+  hr::Log::Info("autoplay: weapon " + std::to_string(equipped->id) + " used in level " + level->LevelLabel());
+}
+
 void LevelBot::FingerStep() {
   GameMain* root = GameMain::instance();
   if (!root || next_ >= stroke_.points.size()) {
@@ -190,6 +241,8 @@ void LevelBot::EndStroke() {
     if (GameMain* root = GameMain::instance()) root->GetSkillManager()->ResetSkill();
   phase_ = Phase::Resting;
   wait_ = hand_ ? hand_->RestTime() : 0.1f;
+  // In front of a boss the hand keeps slashing.
+  if (BossToFight()) wait_ = std::min(wait_, 0.08f);
   stroke_.points.clear();
 }
 
@@ -224,9 +277,14 @@ void LevelBot::Update() {
   if (GameMain* root = GameMain::instance())
     if (GameLogicController* level = root->GetLogicController()) {
       if (!level->IsInPlayGame()) {
+        wasInLevel_ = false;
         BetweenLevels(dt);
         return;
       }
+      const GameScene& scene = level->GetGameScene();
+      if (!wasInLevel_ || scene.playTime < lastPlayTime_) weaponUsed_ = false;
+      wasInLevel_ = true;
+      lastPlayTime_ = scene.playTime;
       // A paused level, or a game in the background, is not played: the hand rests.
       if (level->PauseDepth() > 0 || !hr::Engine::Current().HasFocus()) {
         if (phase_ != Phase::Resting) EndStroke();
@@ -236,8 +294,13 @@ void LevelBot::Update() {
     }
   switch (phase_) {
     case Phase::Resting:
+      MaybeUseWeapon();
       wait_ -= dt;
       if (wait_ > 0) return;
+      if (BossItem* boss = BossToFight()) {
+        BeginBossStroke(boss);
+        return;
+      }
       if (EnemyItem* e = PickTarget()) {
         target_ = e;
         wait_ = hand_->ReactionTime();

@@ -7,6 +7,11 @@
 // The strokes go to the weapon manager as finger movements, one point per frame, exactly like a
 // player's drag; the bot counts real time, as a player's hand does.
 //
+// When a boss is in the field and can be hit, it slashes the boss up and down until it is beaten,
+// then flings it at the truck with a stroke to the left. Once a level, when several animals are
+// in the air, it uses the equipped button weapon (the pat and the basket then follow its strokes;
+// the gravity gun fires by itself).
+//
 // Between levels it looks at the settlement for a moment, then starts the current city's next
 // level (the highest one unlocked; the last one again once the city is done).
 #pragma once
@@ -23,6 +28,7 @@
 
 namespace hayride {
 
+class BossItem;
 class EnemyItem;
 
 class LevelBot : public hr::Component {
@@ -35,6 +41,8 @@ class LevelBot : public hr::Component {
   // Strokes drawn and the animals they were aimed at (for the logs and tests).
   int strokes() const { return strokes_; }
   int levelsStarted() const { return levelsStarted_; }
+  int bossStrokes() const { return bossStrokes_; }
+  int weaponsUsed() const { return weaponsUsed_; }
 
   void Awake() override;
   void Update() override;
@@ -55,6 +63,9 @@ class LevelBot : public hr::Component {
   hr::Vec2 TruckPoint() const;
   SwipePhysics Physics(EnemyItem* enemy) const;
   bool Recent(const EnemyItem* enemy) const;
+  BossItem* BossToFight() const;
+  void BeginBossStroke(BossItem* boss);
+  void MaybeUseWeapon();
 
   std::unique_ptr<BotHand> hand_;
   Phase phase_ = Phase::Resting;
@@ -67,6 +78,12 @@ class LevelBot : public hr::Component {
   int levelsStarted_ = 0;
   bool collected_ = false;  // the last settlement was seen (and logged)
   float betweenWait_ = 1.5f;
+  int bossStrokes_ = 0;
+  bool bossDown_ = true;     // the next slash through the boss goes down
+  bool weaponUsed_ = false;  // in this level
+  bool wasInLevel_ = false;
+  float lastPlayTime_ = 0;
+  int weaponsUsed_ = 0;
 };
 
 }  // namespace hayride

@@ -10,7 +10,10 @@
 #include "economy/attribute.h"
 #include "economy/product.h"
 #include "economy/store.h"
+#include "engine/render/camera.h"
+#include "gameplay/skills/button_skills.h"
 #include "gameplay/skills/swipe_skill.h"
+#include "util/sprite2d_helper.h"
 
 namespace hayride {
 
@@ -45,15 +48,18 @@ const SkillProduct* SkillManager::curSkillProduct() {
 AbstractSkill* SkillManager::SkillFactory(int productId, hr::Vec2 position, const SkillParms& parms) {
   const GameSetting& gs = Root().GetGameSetting();
   // First match wins: the pat, the swipe, the basket, the gravity gun.
-  auto unbuilt = [productId] {
-    // The button weapons are not in this build: their activation runs its timer and bonus only.
-    Debuger::LogError("weapon product " + std::to_string(productId) + " has no weapon in this build");
-    return nullptr;
-  };
-  if (productId == gs.patSkill.ProductId) return unbuilt();
+  if (productId == gs.patSkill.ProductId)
+    return AbstractSkill::SkillFactory<PatSkill>(position, parms, &gs.patSkill);
   if (productId == gs.swipeSkillSetting.ProductId)
     return AbstractSkill::SkillFactory<SwipeSkill>(position, parms, &gs.swipeSkillSetting);
-  if (productId == gs.basketSkillSetting.ProductId || productId == gs.gravityGun.ProductId) return unbuilt();
+  if (productId == gs.basketSkillSetting.ProductId)
+    return AbstractSkill::SkillFactory<BasketSill>(position, parms, &gs.basketSkillSetting);
+  if (productId == gs.gravityGun.ProductId) {
+    // The gun stands at the right edge of the view and fires across it.
+    hr::Camera* cam = Root().GameCamera();
+    float half = cam ? Sprite2DHelper::Get2DViewSize(cam).x * 0.5f : 0.0f;
+    return AbstractSkill::SkillFactory<GravityGunSKill>({half, 0}, parms, &gs.gravityGun);
+  }
   return nullptr;
 }
 

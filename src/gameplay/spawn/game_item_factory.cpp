@@ -41,10 +41,18 @@ AbstractItem* GameItemFactory::CreateItem(GameItemType type) {
       item->SetSortingLayerID(hr::SortingLayers::IndexOf(SysDefine::SORTLAYER_ENEMY));
       item->SetSortingLayerOrder(SpriteLayerController::instance().GetSortingLayerOrder(LayerType::enemy));
     }
+  } else if (type == GameItemType::Boss1) {
+    const AbstractItemSetting* boss = items.GetItemSetting(type);
+    if (!boss) {
+      Debuger::LogError("the item catalogue has no boss");
+      return nullptr;
+    }
+    item = ConstructOne(*boss, type);
+    if (item) item->SetSortingLayerID(hr::SortingLayers::IndexOf(SysDefine::SORTLAYER_ENEMY));
   } else if (type == GameItemType::BombWave) {
     return nullptr;  // made by the bomb power-up itself
   } else {
-    // The power-ups and the boss come with their own item classes; until then the factory
+    // The power-ups come with their own item classes; until then the factory
     // cannot make them, and says so once per type.
     static bool told[32] = {};
     int t = static_cast<int>(type);

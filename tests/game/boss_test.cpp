@@ -1,0 +1,238 @@
+// The boss fight on a booted game: hits counted at most once per interval and only for strong
+// strokes, the damage pictures, the countdown's two endings, the finishing blow's angle, and a
+// boss that is never hit. Strokes are given straight to the boss's reaction, as the swipe gives
+// them, so each case controls the stroke vector exactly.
+#include <gtest/gtest.h>
+
+#include "core/settings/game_setting.h"
+#include "engine/render/camera.h"
+#include "gameplay/features/feature_manager.h"
+#include "gameplay/items/boss_item.h"
+#include "gameplay/items/boss_tutorial.h"
+#include "util/timer_obj.h"
+#include "level_fixture_test.h"
+
+namespace hayride::testing {
+namespace {
+
+class BossTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    LevelData l = Prepare(4);
+    ASSERT_TRUE(l.Boss) << "every fifth level has a boss";
+    level_->StartGame(l);
+    level_->LockProgress(true);  // as the launch does
+    boss_ = dynamic_cast<BossItem*>(GameItemFactory::CreateItem(GameItemType::Boss1));
+    ASSERT_NE(boss_, nullptr);
+    boss_->node()->SetPosition({2, 1, 0});
+    boss_->GetRigidbody()->SetGravityScale(0);
+    Frames(1);  // Start: InitItem
+    boss_->leftSpawnPoint = true;
+    swipe_ = TestPusher::Make(ColliderType::swipeSkill, {0, -2});
+    fence_ = TestPusher::Make(ColliderType::failureFence, {0, 0});
+  }
+  const GameBossSetting& Gb() { return root_->GetGameSetting().BossSetting; }
+  void Swipe(hr::Vec2 v) {
+    swipe_->push = v;
+    boss_->OnGameTrigger(boss_, swipe_);
+  }
+  // Real time passes beyond the hit interval.
+  void PastInterval() { Frames(static_cast<int>(Gb().AttackedInterval * 60) + 2); }
+  void Hit(int n) {
+    for (int i = 0; i < n; ++i) {
+      Swipe({0, -2});
+      PastInterval();
+    }
+  }
+  void RunOutCountdown() {
+    const auto* s = boss_->GetSetting<BossSetting>();
+    Frames(static_cast<int>(s->AttactDuration * 60) + 5);
+  }
+
+  BossItem* boss_ = nullptr;
+  TestPusher* swipe_ = nullptr;
+  TestPusher* fence_ = nullptr;
+};
+
+TEST_F(BossTest, StrongSwipesCountOncePerIntervalAndWeakOnesNeverStartTheAttack) {
+  Swipe({0, Gb().SwipeDelta * 0.5f});
+  EXPECT_FALSE(boss_->Attacking) << "a stroke shorter than SwipeDelta";
+  EXPECT_EQ(boss_->AttackedCounter, 0);
+
+  Swipe({0, -2});
+  Swipe({0, 2});
+  EXPECT_TRUE(boss_->Attacking);
+  EXPECT_EQ(boss_->AttackedCounter, 1) << "two strokes within the interval are one hit";
+  EXPECT_EQ(boss_->GetRigidbody()->gravityScale(), 0) << "it hangs in mid-air";
+  PastInterval();
+  Swipe({0, 2});
+  EXPECT_EQ(boss_->AttackedCounter, 2);
+  EXPECT_EQ(level_->GetFeatureManager().GetComboFeature()->BossComboCounter(), 2) << "every hit feeds the boss combo";
+  EXPECT_GT(level_->CalcComboScore(), 0);
+}
+
+TEST_F(BossTest, DamagePicturesFollowTheShareOfHits) {
+  const auto* s = boss_->GetSetting<BossSetting>();
+  ASSERT_EQ(s->sprites.size(), 4u);
+  boss_->AttackedSum = 10;
+  // hits 1-3 picture 0, 4-6 picture 1, 7-9 picture 2, 10 picture 3
+  const int expected[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3};
+  for (int hit = 1; hit <= 10; ++hit) {
+    Hit(1);
+    ASSERT_EQ(boss_->AttackedCounter, hit);
+    EXPECT_EQ(boss_->DamageIndex(), expected[hit - 1]) << "after hit " << hit;
+  }
+  EXPECT_EQ(BossItem::DamagePicture(25, 10, 4), 3) << "extra hits stay on the last picture";
+}
+
+TEST_F(BossTest, TooFewHitsWhenTheCountdownEndsLetItEscapeAndTheClockRunsOn) {
+  Hit(2);
+  RunOutCountdown();
+  EXPECT_STREQ(boss_->PhaseName(), "escaped");
+  EXPECT_TRUE(boss_->isProtected) << "it can no longer be hit";
+  EXPECT_EQ(boss_->GetRigidbody()->gravityScale(), 1);
+  EXPECT_FALSE(level_->IsLockProgress());
+  EXPECT_FLOAT_EQ(level_->CurrentTimeScale(), root_->GetGameSetting().GameSpeed);
+  int before = boss_->AttackedCounter;
+  Swipe({0, -2});
+  EXPECT_EQ(boss_->AttackedCounter, before);
+}
+
+TEST_F(BossTest, TheFinishingBlowMustPointAtTheTruck) {
+  Hit(boss_->AttackedSum);
+  RunOutCountdown();
+  ASSERT_TRUE(boss_->BeBeat);
+  EXPECT_TRUE(level_->IsLockProgress()) << "the clock waits for the finishing blow";
+
+  struct Case {
+    hr::Vec2 stroke;
+    bool flings;
+  };
+  const Case cases[] = {
+      {{-2, -2}, false},                  // 45° down-left
+      {{-2, 2}, false},                   // 45° up-left
+      {{2, 0}, false},                    // away from the truck
+      {{-Gb().SwipeDelta * 0.5f, 0}, false},  // toward it, but too weak
+      {{-2, 1}, true},                    // about 27° up-left
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BossItem::IsFinishingStroke(c.stroke, Gb().SwipeDelta), c.flings) << c.stroke.x << "," << c.stroke.y;
+  }
+  Swipe({-2, 2});
+  EXPECT_STREQ(boss_->PhaseName(), "beaten") << "45° up-left does nothing; it keeps waiting";
+  Swipe({-2, 0.5f});
+  EXPECT_STREQ(boss_->PhaseName(), "flung");
+  EXPECT_FLOAT_EQ(level_->CurrentTimeScale(), 0.08f) << "slow motion";
+  EXPECT_LT(boss_->GetRigidbody()->velocity().x, 0) << "flying at the truck";
+  EXPECT_EQ(level_->GetFeatureManager().GetComboFeature()->BossComboCounter(), boss_->AttackedSum + 1);
+
+  // The camera sequence ends the fight; the fence it falls past later must not end it again.
+  hr::Ref<BossItem> alive(boss_);
+  Frames(40);  // 0.6 s real time, before it gets anywhere
+  ASSERT_TRUE(alive.IsAlive());
+  EXPECT_TRUE(boss_->IsBossOver);
+  EXPECT_FALSE(level_->IsLockProgress());
+  level_->LockProgress(true);  // a second end would let the clock go again
+  boss_->OnGameTrigger(boss_, fence_);
+  EXPECT_TRUE(boss_->IsDestroyed());
+  EXPECT_TRUE(level_->IsLockProgress()) << "the fight's end ran once";
+}
+
+TEST_F(BossTest, ABossNeverHitFallsPastAFenceWithoutCostingHitPoints) {
+  int hp = Scene().HpCurrent();
+  boss_->OnGameTrigger(boss_, fence_);
+  EXPECT_EQ(Scene().HpCurrent(), hp);
+  EXPECT_FALSE(level_->IsLockProgress()) << "the clock resumes";
+  Frames(1);
+  EXPECT_TRUE(Scene().Bosses.empty()) << "the level let go of it";
+}
+
+TEST_F(BossTest, HangingInTheAirItIgnoresTheFenceItTouches) {
+  Hit(1);
+  boss_->OnGameTrigger(boss_, fence_);
+  EXPECT_FALSE(boss_->IsDestroyed());
+  EXPECT_FALSE(boss_->IsBossOver);
+}
+
+TEST_F(BossTest, StartingTheLevelOverMidFightPutsTheCameraBack) {
+  Hit(3);
+  Frames(30);  // zoomed in and drifting
+  hr::Camera* cam = root_->GameCamera();
+  ASSERT_NE(cam, nullptr);
+  const CameraData& home = root_->GetGameSetting().CameraData;
+  ASSERT_LT(cam->size, home.OrthoSize);
+  level_->PlayLevel(Cities().GetCurCityLevel(1));
+  Frames(2);
+  EXPECT_EQ(cam->node()->parent(), nullptr) << "out of the drift's node";
+  EXPECT_FLOAT_EQ(cam->size, home.OrthoSize);
+  EXPECT_FLOAT_EQ(cam->node()->position().x, home.position.x);
+  EXPECT_FLOAT_EQ(cam->node()->position().y, home.position.y);
+}
+
+TEST_F(BossTest, ThePausedLevelHoldsTheAttackCountdown) {
+  Hit(2);
+  level_->PasueGame();  // the focus went away while frames still run
+  RunOutCountdown();
+  EXPECT_TRUE(boss_->Attacking) << "the countdown waited";
+  level_->RestoreGame();
+  RunOutCountdown();
+  EXPECT_STREQ(boss_->PhaseName(), "escaped") << "and ran on once the level did";
+}
+
+TEST_F(BossTest, ReachingTheTruckScoresTheBossPoints) {
+  auto* truck = TestPusher::Make(ColliderType::successFence, {0, 0});
+  int64_t before = level_->CalcGameScore();
+  boss_->OnGameTrigger(boss_, truck);
+  EXPECT_GE(level_->CalcGameScore() - before, boss_->GetSetting<BossSetting>()->point);
+  EXPECT_TRUE(boss_->IsDestroyed());
+}
+
+// Tutorial steps that say what they were asked to do.
+class RecordingTutorial : public BossTutorial {
+ public:
+  bool InitGame_6(hr::Vec3) override {
+    log += "6+";
+    return true;
+  }
+  void CloseGame_6() override { log += "6-"; }
+  void InitGame_7(hr::Vec3, hr::Vec2 towardTruck) override {
+    log += "7+";
+    toward = towardTruck;
+  }
+  void CloseGame_7() override { log += "7-"; }
+  std::string log;
+  hr::Vec2 toward;
+};
+
+TEST_F(BossTest, TheGuidedStepsHoldTheCountdownUntilTenHitsAndHintAtTheFinishingBlow) {
+  RecordingTutorial tutorial;
+  BossTutorial::Install(&tutorial);
+  Hit(1);
+  EXPECT_EQ(tutorial.log, "6+");
+  ASSERT_TRUE(boss_->AttackTimer);
+  EXPECT_EQ(boss_->AttackTimer->status(), TimerStatus::pausing) << "the guide holds the countdown";
+  RunOutCountdown();
+  EXPECT_TRUE(boss_->Attacking) << "still waiting for the player";
+  Hit(9);
+  EXPECT_EQ(tutorial.log, "6+6-") << "closed after the tenth hit";
+  Hit(boss_->AttackedSum - 10);
+  RunOutCountdown();
+  ASSERT_TRUE(boss_->BeBeat);
+  Frames(3 * 60 + 5);
+  EXPECT_EQ(tutorial.log, "6+6-7+");
+  EXPECT_LT(tutorial.toward.x, 0) << "the hint points at the truck";
+  Swipe({-2, 0});
+  EXPECT_EQ(tutorial.log, "6+6-7+7-");
+  BossTutorial::Install(nullptr);
+}
+
+TEST_F(BossTest, WithoutGuidedStepsTheCountdownRunsFromTheFirstHit) {
+  Hit(1);
+  ASSERT_TRUE(boss_->AttackTimer);
+  EXPECT_EQ(boss_->AttackTimer->status(), TimerStatus::playing)
+      << "no guide on screen: a held countdown would leave the player stuck before the boss";
+}
+
+}  // namespace
+}  // namespace hayride::testing
