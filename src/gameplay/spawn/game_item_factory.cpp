@@ -41,11 +41,19 @@ AbstractItem* GameItemFactory::CreateItem(GameItemType type) {
       item->SetSortingLayerID(hr::SortingLayers::IndexOf(SysDefine::SORTLAYER_ENEMY));
       item->SetSortingLayerOrder(SpriteLayerController::instance().GetSortingLayerOrder(LayerType::enemy));
     }
+  } else if (IsPropType(type)) {
+    const AbstractItemSetting* prop = items.GetItemSetting(type);
+    item = prop ? ConstructOne(*prop, type) : nullptr;
+    if (item) {
+      // Power-ups fly among the enemies, on their layer.
+      item->SetSortingLayerID(hr::SortingLayers::IndexOf(SysDefine::SORTLAYER_ENEMY));
+      item->SetSortingLayerOrder(SpriteLayerController::instance().GetSortingLayerOrder(LayerType::enemy));
+    }
   } else if (type == GameItemType::BombWave) {
     return nullptr;  // made by the bomb power-up itself
   } else {
-    // The power-ups and the boss come with their own item classes; until then the factory
-    // cannot make them, and says so once per type.
+    // The boss comes with its own item class; until then the factory cannot make it, and says
+    // so once.
     static bool told[32] = {};
     int t = static_cast<int>(type);
     if (t >= 0 && t < 32 && !told[t]) {
