@@ -101,7 +101,7 @@ void LiftingAbility::FixedUpdate() {
   body->AddForce({0, LiftSetting().drag * body->mass()});
 }
 
-void LiftingAbility::Update() {
+void BallonAbility::Update() {
   if (!isActive || IsRemoved() || !enemy) return;
   hr::Camera* camera = hr::Camera::Main();
   if (!camera) return;

@@ -71,7 +71,6 @@ class LiftingAbility : public AbsEnemyAbility {
   void PrepareAbility() override;
   void UseAbility() override;
   void FixedUpdate() override;
-  void Update() override;
 
   hr::Ref<TimerObj> timer;
   hr::Ref<hr::Rigidbody2D> rigidbody;
@@ -115,6 +114,10 @@ class BallonAbility : public LiftingAbility {
   const NodeTemplateRef& AttachmentTemplate() const override { return Setting()->ballonObj; }
   // A game-time timer of startTime seconds.
   void StartTimer() override;
+
+ public:
+  // Bursts the balloon once it has carried its enemy out over the top of the view.
+  void Update() override;
 };
 
 class SeparateAbility : public AbsEnemyAbility {

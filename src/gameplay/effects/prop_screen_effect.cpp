@@ -23,8 +23,16 @@ hr::SpriteRenderer* FindSprite(hr::Node* root, const char* name) {
   return nullptr;
 }
 
+// A nine-slice sprite (a panel) is drawn at the view's size with its corners kept, so a frame
+// keeps the same width all round; any other sprite is stretched by its node's scale.
 void StretchOverView(hr::SpriteRenderer* r, const hr::Camera* camera) {
   if (!r || !r->sprite || !camera) return;
+  if (r->sliced && r->sprite->HasBorder()) {
+    hr::Vec2 view = Sprite2DHelper::Get2DViewSize(camera);
+    r->drawSize = hr::Vec2{view.x * 1.04f, view.y * 1.04f};
+    r->node()->SetLocalScale({1, 1, 1});
+    return;
+  }
   hr::Vec2 k = Sprite2DHelper::ScaleSpriteToScreenSize(camera, r->sprite.get(), false);
   r->node()->SetLocalScale({k.x * 1.04f, k.y * 1.04f, 1});
 }
