@@ -9,6 +9,9 @@
 //
 // Between levels it looks at the settlement for a moment, then starts the current city's next
 // level (the highest one unlocked; the last one again once the city is done).
+//
+// It keeps away from bombs most of the time: a stroke whose finger would pass a bomb is held back
+// (BotHand::Careless lets a few through, as a hurried player does).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,8 @@ class LevelBot : public hr::Component {
   // Strokes drawn and the animals they were aimed at (for the logs and tests).
   int strokes() const { return strokes_; }
   int levelsStarted() const { return levelsStarted_; }
+  // Strokes held back because they would have set a bomb off.
+  int bombsAvoided() const { return bombsAvoided_; }
 
   void Awake() override;
   void Update() override;
@@ -55,6 +60,7 @@ class LevelBot : public hr::Component {
   hr::Vec2 TruckPoint() const;
   SwipePhysics Physics(EnemyItem* enemy) const;
   bool Recent(const EnemyItem* enemy) const;
+  bool StrokeMeetsABomb(float gameFrame) const;
 
   std::unique_ptr<BotHand> hand_;
   Phase phase_ = Phase::Resting;
@@ -65,6 +71,7 @@ class LevelBot : public hr::Component {
   std::vector<Seen> seen_;
   int strokes_ = 0;
   int levelsStarted_ = 0;
+  int bombsAvoided_ = 0;
   bool collected_ = false;  // the last settlement was seen (and logged)
   float betweenWait_ = 1.5f;
 };
