@@ -85,7 +85,7 @@ void LiftingAbility::UseAbility() {
   }
   // The enemy hangs upright under its attachment and sways.
   enemy->node()->SetRotation(0);
-  hr::Tweens::ShakeRotation(enemy->node(), 5, 20, 3, 50, true)->SetEase(hr::Ease::OutCubic)->SetUpdate(true);
+  sway_ = hr::Tweens::ShakeRotation(enemy->node(), 5, 20, 3, 50, true)->SetEase(hr::Ease::OutCubic)->SetUpdate(true);
   isActive = true;
   if (obj) {
     hr::Vec3 normal = obj->localScale();
@@ -117,6 +117,8 @@ void LiftingAbility::OnHit() {
 
 void LiftingAbility::OnRemoved() {
   isActive = false;
+  if (sway_) sway_->Kill();
+  sway_ = nullptr;
   if (TimerObj* t = timer.Get()) t->Stop(true);
   timer = nullptr;
   if (hr::Node* obj = attachment_.Get()) {

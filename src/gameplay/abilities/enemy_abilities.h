@@ -18,6 +18,7 @@
 #include "core/settings/ability_settings.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 
 namespace hr {
 class Node;
@@ -92,6 +93,8 @@ class LiftingAbility : public AbsEnemyAbility {
   void OnHit();
 
   hr::Ref<hr::Node> attachment_;
+  // The sway under the attachment; it stops with the attachment.
+  hr::TweenPtr sway_;
 };
 
 class ParachuteAbility : public LiftingAbility {
