@@ -200,10 +200,11 @@ TEST_F(PropTest, APatPushesTheBombAndOnlyASwipeSetsItOffOnce) {
   EXPECT_FALSE(bomb->IsDestroyed());
   EXPECT_EQ(OverlayCount("BombWave"), 0);
 
+  hr::Ref<BombProp> live(bomb);
   Touch(bomb, ColliderType::swipeSkill);
   Touch(bomb, ColliderType::swipeSkill, {0, 0.5f});
   Frames(12);  // the 0.1 s fuse
-  EXPECT_TRUE(bomb->IsDestroyed());
+  EXPECT_FALSE(live) << "the bomb is gone";
   EXPECT_EQ(OverlayCount("BombWave"), 1);
   Frames(1);
   EXPECT_EQ(OverlayCount("BombWave"), 1) << "a second swipe during the fuse makes no second wave";
@@ -218,8 +219,9 @@ TEST_F(PropTest, AWaveCostsEachEnemyItsPunishmentWithTheBombFlag) {
   };
   std::vector<Loss> losses;
   level_->AddOnChange_HP([&](int, int change, bool isBomb) { losses.push_back({change, isBomb}); });
-  std::vector<EnemyItem*> near;
-  for (hr::Vec2 at : {hr::Vec2{1.2f, 0}, hr::Vec2{-1.0f, 0.6f}, hr::Vec2{0, -1.3f}}) near.push_back(FreeEnemy(at));
+  std::vector<hr::Ref<EnemyItem>> near;
+  for (hr::Vec2 at : {hr::Vec2{1.2f, 0}, hr::Vec2{-1.0f, 0.6f}, hr::Vec2{0, -1.3f}}) near.emplace_back(FreeEnemy(at));
+  const int punishment = near[0]->CurrentPunishPoint();
   EnemyItem* far = FreeEnemy({8, 0});
   PropItem* nearProp = MakeProp(GameItemType::SlowProp, {0.5f, 0.5f});
   auto* bomb = MakeProp(GameItemType::BombProp);
@@ -227,10 +229,10 @@ TEST_F(PropTest, AWaveCostsEachEnemyItsPunishmentWithTheBombFlag) {
   Seconds(0.1f + Items().bombProp.bombWave.duration + 0.1f);
   ASSERT_EQ(losses.size(), 3u);
   for (const Loss& l : losses) {
-    EXPECT_EQ(l.change, near[0]->CurrentPunishPoint());
+    EXPECT_EQ(l.change, punishment);
     EXPECT_TRUE(l.isBomb);
   }
-  for (EnemyItem* e : near) EXPECT_TRUE(e->IsDestroyed());
+  for (const auto& e : near) EXPECT_FALSE(e) << "destroyed by the wave";
   EXPECT_FALSE(far->IsDestroyed());
   EXPECT_FALSE(nearProp->IsDestroyed()) << "power-ups ignore the wave";
   EXPECT_EQ(OverlayCount("BombWave"), 0) << "the wave removes itself";
@@ -287,6 +289,8 @@ TEST_F(AbilityTest, HitBeforeTheTopTheParachuteNeverOpens) {
   hr::Ref<ParachuteAbility> ref(chute);
   Frames(2);
   Touch(e, ColliderType::swipeSkill, {0, 0.5f});
+  e->GetRigidbody()->SetGravityScale(0);  // keep it in the field
+  e->GetRigidbody()->Stop();
   Seconds(3);
   EXPECT_FALSE(ref) << "the ability is gone";
   for (const auto& child : e->node()->Children()) EXPECT_NE(child->name(), "Parachute");
