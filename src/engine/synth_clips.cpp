@@ -707,6 +707,32 @@ Signal BombSound() {
   return s;
 }
 
+// Pop: a balloon bursting, or an animal splitting in two: a short bright crack over a little
+// rising squeak.
+Signal PopSound() {
+  Signal s(SamplesFor(0.25));
+  Signal crack = NoiseDecay(0.05, 0.01, 1.0f, 151);
+  HighPass(crack, 1500.0f);
+  MixInto(s, crack, 0);
+  MixInto(s, Decay(Wave::Sine, {{0.0f, 520.0f}, {0.08f, 1250.0f}}, 0.14, 0.05, 0.45f), SamplesFor(0.005));
+  Signal air = NoiseDecay(0.2, 0.06, 0.35f, 157);
+  BandPassSweep(air, {{0.0f, 3000.0f}, {0.2f, 900.0f}}, 1.5f);
+  MixInto(s, air, SamplesFor(0.01));
+  s.resize(SamplesFor(0.25));
+  return s;
+}
+
+// Slow down: time winding down, a falling sweep with a soft low whoosh under it.
+Signal SlowDownSound() {
+  Signal s = Decay(Wave::Triangle, {{0.0f, 880.0f}, {0.55f, 180.0f}}, 0.7, 0.35, 0.7f);
+  Signal whoosh = NoiseDecay(0.7, 0.3, 0.5f, 163);
+  LowPassSweep(whoosh, {{0.0f, 2500.0f}, {0.6f, 300.0f}}, 0.9f);
+  MixInto(s, whoosh, 0);
+  MixInto(s, Bell(MidiHz(79), 0.5, 0.2, 0.2f), 0);
+  s.resize(SamplesFor(0.7));
+  return s;
+}
+
 // --- animal calls ---------------------------------------------------------------------------
 
 Signal WithBonk(Signal call, double callAt, float bonkFrom = 210.0f, float bonkTo = 100.0f) {
@@ -935,6 +961,8 @@ ClipLibrary BuildGameClips() {
       effect("burning", BurningSound),
       effect("rescue", RescueSound),
       effect("bomb_explode", BombSound),
+      effect("pop", PopSound),
+      effect("slow_down", SlowDownSound),
       effect("level_start", LevelStartSound),
       effect("purchase", PurchaseSound),
       effect("equip", EquipSound),

@@ -5,7 +5,9 @@
 #include "gameplay/colliders/game_colliders.h"
 #include "gameplay/effects/boss_screen_effect.h"
 #include "gameplay/items/boss_item.h"
+#include "gameplay/effects/prop_screen_effect.h"
 #include "gameplay/items/enemy_item.h"
+#include "gameplay/items/prop_item.h"
 #include "gameplay/spawn/spawn_point.h"
 #include "gameplay/vfx/digit_counter_vfx.h"
 
@@ -49,6 +51,19 @@ void RegisterGameplayComponents() {
       .Field("tweenDuration", &BossScreenEffect::tweenDuration)
       .Field("closeDuration", &BossScreenEffect::closeDuration)
       .Field("picture", &BossScreenEffect::picture);
+  ComponentRegistry::Register<SlowProp>("SlowProp");
+  ComponentRegistry::Register<ResuceProp>("ResuceProp");
+  ComponentRegistry::Register<MultiBonusProp>("MultiBonusProp");
+  ComponentRegistry::Register<BombProp>("BombProp");
+  ComponentRegistry::Register<BombWave>("BombWave")
+      .Field("SizeFrom", &BombWave::SizeFrom)
+      .Field("SizeTo", &BombWave::SizeTo)
+      .Field("Duration", &BombWave::Duration);
+  ComponentRegistry::Register<PropScreenEffect>("PropScreenEffect")
+      .Field("zoomDuration", &PropScreenEffect::zoomDuration)
+      .Field("sprite1Fade", &PropScreenEffect::sprite1Fade)
+      .Field("sprite2Fade", &PropScreenEffect::sprite2Fade)
+      .Field("sprite3Fade", &PropScreenEffect::sprite3Fade);
   ComponentRegistry::Register<EnemySpawnPoint>("EnemySpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
   ComponentRegistry::Register<PropSpawnPoint>("PropSpawnPoint").Field("intervalMode", &SpawnPoint::intervalMode, kIntervalModes);
   RegisterCounterComponents();

@@ -597,6 +597,7 @@ const Expected kClips[] = {
     {"hit_dog", 0.2, 0.8, Kind::Effect},     {"hit_cat", 0.3, 1.0, Kind::Effect},
     {"hit_turkey", 0.3, 1.0, Kind::Effect},  {"hit_bear", 0.4, 1.2, Kind::Effect},
     {"boss_hit", 0.3, 1.5, Kind::Effect},    {"bomb_explode", 0.8, 2.5, Kind::Effect},
+    {"pop", 0.1, 0.5, Kind::Effect},         {"slow_down", 0.4, 1.2, Kind::Effect},
 };
 
 TEST_F(SynthClipsTest, EveryGameClipExistsWithASensibleLength) {

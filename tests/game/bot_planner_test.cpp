@@ -85,3 +85,39 @@ TEST(BotPlanner, TheSameSeedMakesTheSameHand) {
 
 }  // namespace
 }  // namespace hayride
+
+namespace hayride {
+namespace {
+
+struct BombCase {
+  const char* name;
+  hr::Vec2 p, v;
+  bool meets;
+};
+
+// A stroke from (-2, 0) to (2, 0), 0.2 per frame of 1/60 s; reach 0.9.
+TEST(BotPlanner, AStrokeMeetsABombWhereTheBombWillBe) {
+  Stroke s = StraightStroke({0, 0}, {1, 0}, 0.2f, 10, 10);
+  const BombCase cases[] = {
+      {"resting on the line", {0.5f, 0.5f}, {0, 0}, true},
+      {"resting well above", {0, 2}, {0, 0}, false},
+      {"falling into the line late", {1.8f, 2.0f}, {0, -6}, true},
+      {"falling away before the finger comes", {-1.5f, -0.95f}, {0, -30}, false},
+      {"beside the end of the stroke", {3.2f, 0}, {0, 0}, false},
+  };
+  for (const BombCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StrokeMeets(s, c.p, c.v, 0, 1.0f / 60, 0.9f), c.meets);
+  }
+}
+
+TEST(BotPlanner, TheHandIsCarelessAboutBombsNowAndThen) {
+  BotHand hand(11);
+  int careless = 0;
+  for (int i = 0; i < 1000; ++i) careless += hand.Careless() ? 1 : 0;
+  EXPECT_GT(careless, 100);
+  EXPECT_LT(careless, 200);
+}
+
+}  // namespace
+}  // namespace hayride

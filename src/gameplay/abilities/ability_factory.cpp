@@ -1,19 +1,29 @@
 #include "gameplay/abilities/ability_factory.h"
 
 #include "core/debuger.h"
+#include "core/game_main.h"
+#include "core/settings/game_setting.h"
+#include "gameplay/abilities/enemy_abilities.h"
 
 namespace hayride {
 
-bool AbilityFactory::CreateAbility(EnemyItem* enemy, AbilityType type) {
-  if (!enemy) return false;
-  if (type == AbilityType::Normal) return true;
-  static bool told[4] = {};
-  int t = static_cast<int>(type);
-  if (t >= 0 && t < 4 && !told[t]) {
-    told[t] = true;
-    Debuger::LogWarningFormat("ability {0} has no component yet: the enemy flies without it", t);
+AbsEnemyAbility* AbilityFactory::CreateAbility(EnemyItem* who, AbilityType type) {
+  if (!who) return nullptr;
+  GameMain* root = GameMain::instance();
+  if (!root) return nullptr;
+  const AbilitySettingManager& s = root->GetGameSetting().abilitys;
+  switch (type) {
+    case AbilityType::Normal:
+      return AbsEnemyAbility::CreateAbility<NormalAbility>(who, nullptr);
+    case AbilityType::Parachute:
+      return AbsEnemyAbility::CreateAbility<ParachuteAbility>(who, &s.parachute);
+    case AbilityType::Separate:
+      return AbsEnemyAbility::CreateAbility<SeparateAbility>(who, &s.separate);
+    case AbilityType::Ballon:
+      return AbsEnemyAbility::CreateAbility<BallonAbility>(who, &s.ballon);
   }
-  return false;
+  Debuger::LogWarningFormat("ability type {0} does not exist", static_cast<int>(type));
+  return nullptr;
 }
 
 }  // namespace hayride

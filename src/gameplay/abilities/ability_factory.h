@@ -1,18 +1,19 @@
-// AbilityFactory: gives a launched enemy its ability. The normal ability is none at all; the
-// parachute, separate and balloon abilities arrive with their own components, and until then a
-// grant of one of them is refused with a warning (once per kind) so the gap stays visible.
+// AbilityFactory: gives a launched enemy its ability component. Normal, Parachute, Separate and
+// Ballon each make their class with the matching setting of GameSetting.abilitys; any other
+// value makes nothing.
 #pragma once
 
 #include "core/settings/setting_types.h"
 
 namespace hayride {
 
+class AbsEnemyAbility;
 class EnemyItem;
 
 class AbilityFactory {
  public:
-  // True when the enemy now has the ability (always for Normal).
-  static bool CreateAbility(EnemyItem* enemy, AbilityType type);
+  // The new ability on the enemy's node, or null (no enemy, no game root, or an unknown type).
+  static AbsEnemyAbility* CreateAbility(EnemyItem* who, AbilityType type);
 };
 
 }  // namespace hayride

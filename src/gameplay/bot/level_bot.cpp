@@ -13,10 +13,12 @@
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "gameplay/abilities/enemy_abilities.h"
 #include "gameplay/colliders/abs_game_collider.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/items/enemy_item.h"
 #include "economy/product.h"
+#include "gameplay/items/prop_item.h"
 #include "gameplay/skills/skill_manager.h"
 
 namespace hayride {
@@ -117,6 +119,8 @@ EnemyItem* LevelBot::PickTarget() {
     // Falling animals first, the lowest of them before the others.
     hr::Vec2 p = body->position(), v = body->velocity();
     float score = p.y + 0.25f * v.y;
+    // One hanging under a parachute or a balloon drifts away to the fence: take it early.
+    if (auto* lift = e->node()->GetComponent<LiftingAbility>(); lift && lift->isActive) score -= 4;
     if (score < bestScore) {
       bestScore = score;
       best = e;
@@ -170,6 +174,16 @@ void LevelBot::BeginStroke(EnemyItem* enemy) {
       follow = std::max(follow, static_cast<int>(std::ceil((along + reach) / step)) + 2);
   });
   stroke_ = StraightStroke(aim.target, aim.dir, step, lead, follow);
+  // A stroke through a bomb would set it off: most of the time the hand holds back and tries
+  // again a moment later.
+  if (StrokeMeetsABomb(gameFrame) && !hand_->Careless()) {
+    stroke_.points.clear();
+    phase_ = Phase::Resting;
+    wait_ = 0.12f;
+    seen_.push_back({enemy, hr::Time::UnscaledTime() + 0.25});
+    ++bombsAvoided_;
+    return;
+  }
   next_ = 1;
   phase_ = Phase::Stroking;
   ++strokes_;
@@ -223,6 +237,25 @@ void LevelBot::MaybeUseWeapon() {
   ++weaponsUsed_;
   skills->ActiveSkill(equipped->id);
   hr::Log::Info("autoplay: weapon " + std::to_string(equipped->id) + " used in level " + level->LevelLabel());
+}
+
+bool LevelBot::StrokeMeetsABomb(float gameFrame) const {
+  float edge = 0.2f;
+  if (GameMain* root = GameMain::instance()) edge = root->GetGameSetting().swipeSkillSetting.edgeRadius;
+  bool meets = false;
+  ForEachInScene<BombProp>([&](BombProp* bomb) {
+    if (meets || bomb->IsDestroyed() || !bomb->CanAttack()) return;
+    hr::Rigidbody2D* b = bomb->node()->GetComponentInParent<hr::Rigidbody2D>();
+    if (!b) return;
+    float radius = 0.6f;
+    if (auto* circle = bomb->node()->GetComponent<hr::CircleCollider2D>())
+      radius = circle->radius() * std::fabs(bomb->node()->lossyScale().x);
+    // A margin for the hand's wobble.
+    float reach = radius + edge + 0.25f;
+    float g = -hr::Engine::Current().physics().gravity().y * b->gravityScale();
+    meets = StrokeMeets(stroke_, b->position(), b->velocity(), g, gameFrame, reach);
+  });
+  return meets;
 }
 
 void LevelBot::FingerStep() {

@@ -14,6 +14,9 @@
 //
 // Between levels it looks at the settlement for a moment, then starts the current city's next
 // level (the highest one unlocked; the last one again once the city is done).
+//
+// It keeps away from bombs most of the time: a stroke whose finger would pass a bomb is held back
+// (BotHand::Careless lets a few through, as a hurried player does).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +46,8 @@ class LevelBot : public hr::Component {
   int levelsStarted() const { return levelsStarted_; }
   int bossStrokes() const { return bossStrokes_; }
   int weaponsUsed() const { return weaponsUsed_; }
+  // Strokes held back because they would have set a bomb off.
+  int bombsAvoided() const { return bombsAvoided_; }
 
   void Awake() override;
   void Update() override;
@@ -66,6 +71,7 @@ class LevelBot : public hr::Component {
   BossItem* BossToFight() const;
   void BeginBossStroke(BossItem* boss);
   void MaybeUseWeapon();
+  bool StrokeMeetsABomb(float gameFrame) const;
 
   std::unique_ptr<BotHand> hand_;
   Phase phase_ = Phase::Resting;
@@ -76,6 +82,7 @@ class LevelBot : public hr::Component {
   std::vector<Seen> seen_;
   int strokes_ = 0;
   int levelsStarted_ = 0;
+  int bombsAvoided_ = 0;
   bool collected_ = false;  // the last settlement was seen (and logged)
   float betweenWait_ = 1.5f;
   int bossStrokes_ = 0;

@@ -47,6 +47,20 @@ Stroke StraightStroke(hr::Vec2 target, hr::Vec2 dir, float step, int lead, int f
   return s;
 }
 
+bool StrokeMeets(const Stroke& stroke, hr::Vec2 p, hr::Vec2 v, float gravity, float frame, float reach) {
+  for (size_t i = 0; i < stroke.points.size(); ++i) {
+    hr::Vec2 at = Predict(p, v, gravity, static_cast<float>(i) * frame);
+    hr::Vec2 d = stroke.points[i] - at;
+    if (d.x * d.x + d.y * d.y <= reach * reach) return true;
+    // Between two finger points the trail is a segment; test its middle too.
+    if (i + 1 < stroke.points.size()) {
+      hr::Vec2 mid = (stroke.points[i] + stroke.points[i + 1]) * 0.5f - at;
+      if (mid.x * mid.x + mid.y * mid.y <= reach * reach) return true;
+    }
+  }
+  return false;
+}
+
 float BotHand::ReactionTime() { return Uniform(0.16f, 0.38f); }
 float BotHand::RestTime() { return Uniform(0.05f, 0.16f); }
 

@@ -54,6 +54,10 @@ Stroke StraightStroke(hr::Vec2 target, hr::Vec2 dir, float step, int lead, int f
 // The finger step that makes a chord of the strength `power`: chord = 2 × step.
 float StepForPower(float power, const SwipePhysics& physics);
 
+// Whether the stroke's finger, one point per frame of `frame` seconds (game time), comes within
+// `reach` of a body at `p` with velocity `v` as it moves on: a stroke that would set a bomb off.
+bool StrokeMeets(const Stroke& stroke, hr::Vec2 p, hr::Vec2 v, float gravity, float frame, float reach);
+
 class BotHand {
  public:
   explicit BotHand(uint64_t seed) : rng_(seed) {}
@@ -67,8 +71,11 @@ class BotHand {
     bool miss = false;
   };
   Aim Perturb(hr::Vec2 target, hr::Vec2 dir);
+  // A stroke that would set a bomb off is drawn anyway this often; otherwise the hand waits.
+  bool Careless() { return Uniform(0, 1) < carelessChance; }
 
   float missChance = 0.1f;
+  float carelessChance = 0.15f;
   float angleErrorDegrees = 5;
   float offsetError = 0.12f;
 

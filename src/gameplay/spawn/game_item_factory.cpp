@@ -49,16 +49,23 @@ AbstractItem* GameItemFactory::CreateItem(GameItemType type) {
     }
     item = ConstructOne(*boss, type);
     if (item) item->SetSortingLayerID(hr::SortingLayers::IndexOf(SysDefine::SORTLAYER_ENEMY));
+  } else if (IsPropType(type)) {
+    const AbstractItemSetting* prop = items.GetItemSetting(type);
+    item = prop ? ConstructOne(*prop, type) : nullptr;
+    if (item) {
+      // Power-ups fly among the enemies, on their layer.
+      item->SetSortingLayerID(hr::SortingLayers::IndexOf(SysDefine::SORTLAYER_ENEMY));
+      item->SetSortingLayerOrder(SpriteLayerController::instance().GetSortingLayerOrder(LayerType::enemy));
+    }
   } else if (type == GameItemType::BombWave) {
     return nullptr;  // made by the bomb power-up itself
   } else {
-    // The power-ups come with their own item classes; until then the factory
-    // cannot make them, and says so once per type.
+    // Nothing else can be launched; said once per type.
     static bool told[32] = {};
     int t = static_cast<int>(type);
     if (t >= 0 && t < 32 && !told[t]) {
       told[t] = true;
-      Debuger::LogWarningFormat("item type {0} has no item class yet: nothing launched", t);
+      Debuger::LogWarningFormat("item type {0} cannot be launched: nothing launched", t);
     }
     return nullptr;
   }

@@ -1,6 +1,7 @@
 // GameItemFactory turns a GameItemType into a live item: it builds the item's template from the
 // item catalogue, binds the item component to its setting and type, and registers the item with
-// the level (GameLogicController::SpawnDelegate) before returning it.
+// the level (GameLogicController::SpawnDelegate) before returning it. It makes the enemies and
+// the four power-ups; the bomb wave is made by the bomb itself.
 #pragma once
 
 #include "core/settings/item_settings.h"
