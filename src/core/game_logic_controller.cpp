@@ -142,6 +142,9 @@ void GameLogicController::StartGame(const LevelData& level) {
   victoryWait_.Cancel();
   lockProgress = false;
   InPlayGame = true;
+  // The level covers the menu: a return to the game now resumes the level and pays no offline
+  // income (the farm's timers resume and pay on).
+  if (GameMain* root = GameMain::instance()) root->SetShownScreen(ShownScreen::Other);
   hr::Vec3 range = s.spawnSetting.spawnOffset;
   if (SpawnPoint* e = GetEnemySpawnPoint()) {
     e->SetSpawnData(&level.Items, s.spawnSetting, level.Interval, level.Probability, level.intervalCurve,
@@ -246,7 +249,11 @@ void GameLogicController::CloseGameLogic() {
   if (AudioMgr* audio = GameMain::instance() ? GameMain::instance()->GetAudioMgr() : nullptr) audio->Stop_GameBG();
 }
 
-void GameLogicController::CleanGameScene() { gameScene->ClearGameScene(); }
+void GameLogicController::CleanGameScene() {
+  gameScene->ClearGameScene();
+  // The field is emptied on the way back to the main menu.
+  if (GameMain* root = GameMain::instance()) root->SetShownScreen(ShownScreen::Main);
+}
 
 void GameLogicController::SettleGame(bool isPass) {
   GameScene& scene = *gameScene;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/game_boot.h"
+#include "core/game_logic_controller.h"
 #include "core/game_main.h"
 #include "data/persistent_data_mgr.h"
 #include "data/player_prefs_game.h"
@@ -17,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
+#include "economy/game_city.h"
 #include "economy/product.h"
 #include "economy/store.h"
 #include "farm/game_farm.h"
@@ -195,8 +197,9 @@ TEST_F(FarmAcrossLaunchesTest, AnAbsenceWhileFramesRunIsPaidOnceByTheOfflineInco
 
 TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume) {
   Launch(false, [&](GameMain& main, hr::Engine& engine) {
+    main.GetLogicController()->PlayLevel(main.GetGameCityMgr()->GetCurCityLevel(0));
+    EXPECT_FALSE(main.IsFarmOrMainShown()) << "a level covers the menu";
     const int64_t start = Gold(main);
-    main.SetShownScreen(ShownScreen::Other);
     engine.SetFocus(false);
     GameClock::Advance(600);
     engine.SetFocus(true);
