@@ -4,6 +4,7 @@
 
 #include "engine/component_registry.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_registry.h"
 #include "ui/dialog_box.h"
 #include "ui/dialog_panels.h"
 #include "ui/scrollview_controller.h"
@@ -16,28 +17,12 @@ namespace {
 constexpr hr::EnumName<hr::ListDirection> kListDirections[] = {{"vertical", hr::ListDirection::Vertical},
                                                                {"horizontal", hr::ListDirection::Horizontal}};
 
-// [left, right, top, bottom] or one number for all four.
-void ReadPadding(hr::JsonReader& r, hr::Padding& p) {
-  if (r.json().is_number()) {
-    float v = 0;
-    if (r.Read(v)) p = hr::Padding::All(v);
-    return;
-  }
-  std::vector<float> v;
-  if (!r.Read(v)) return;
-  if (v.size() != 4) {
-    r.Error("expected a number or [left, right, top, bottom]");
-    return;
-  }
-  p = {v[0], v[1], v[2], v[3]};
-}
-
 template <class T>
 void ListFields(hr::ComponentTypeBuilder<T> b) {
   b.Field("direction", &T::direction, hr::EnumNames<hr::ListDirection>(kListDirections))
       .Field("cellSize", &T::cellSize)
       .Field("spacing", &T::spacing, {.min = 0})
-      .Field("padding", [](T& c, hr::JsonReader& r) { ReadPadding(r, c.padding); })
+      .Field("padding", [](T& c, hr::JsonReader& r) { hr::ReadPadding(r, c.padding); })
       .Field("cellsPerLine", &T::cellsPerLine, {.min = 1});
 }
 

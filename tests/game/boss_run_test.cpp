@@ -22,63 +22,16 @@
 #include "engine/ui/input.h"
 #include "gameplay/features/feature_manager.h"
 #include "gameplay/bot/level_bot.h"
+#include "bot_run_fixture.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/button_skills.h"
 #include "gameplay/skills/skill_manager.h"
 
-namespace fs = std::filesystem;
-
 namespace hayride {
 namespace {
 
-class GameRun {
- public:
-  explicit GameRun(uint64_t seed) {
-    std::string pattern = (fs::temp_directory_path() / "hayride-bossrun-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    hr::Resources::SetRoot(fs::path(HAYRIDE_SOURCE_DIR) / "assets");
-    EXPECT_TRUE(hr::PlayerPrefs::Open(dir));
-    hr::EngineConfig config;
-    config.seed = seed;
-    engine = std::make_unique<hr::Engine>(config);
-    hr::Input::Install(*engine);
-    RegisterGameCommands();
-    EXPECT_TRUE(BuildGameScene(*engine, BootOptions{}));
-  }
-  ~GameRun() {
-    LevelBot::SetAutoplay(false);
-    engine.reset();
-    hr::PlayerPrefs::Close();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void Script(const std::string& text) {
-    std::string error;
-    auto script = Script::Parse(text, "test", error);
-    ASSERT_TRUE(script) << error;
-    std::ostringstream out, err;
-    ScriptContext ctx(*engine, out);
-    EXPECT_EQ(script->Run(ctx, err), kExitOk) << err.str();
-  }
-  GameLogicController& Level() { return *GameMain::instance()->GetLogicController(); }
-  // Frames until the level settles, calling `watch` after each; false after `seconds` without.
-  template <class F>
-  bool UntilSettled(double seconds, F&& watch) {
-    for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
-      if (Level().GetGameScene().AlreadySettle()) return true;
-      engine->StepFrames(1);
-      watch();
-    }
-    return Level().GetGameScene().AlreadySettle();
-  }
-
-  fs::path dir;
-  std::unique_ptr<hr::Engine> engine;
-};
-
 TEST(BossRun, TheBotFightsTheBossOfAFifthLevelAndTheLevelPlaysToItsEnd) {
-  GameRun run(17);
+  BotRun run(17);
   run.Script("level 0 4\nautoplay on\n");
   ASSERT_TRUE(run.Level().GetGameScene().level.Boss);
   std::set<std::string> phases;
@@ -126,7 +79,7 @@ TEST(BossRun, EachButtonWeaponWorksInALevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameRun run(29);
+    BotRun run(29);
     run.Script("weapon " + std::to_string(c.id) + "\nlevel 0 1\nautoplay on\n");
     SkillManager* skills = GameMain::instance()->GetSkillManager();
     bool seen = false;

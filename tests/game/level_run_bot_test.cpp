@@ -25,63 +25,13 @@
 #include "engine/resources.h"
 #include "engine/ui/input.h"
 #include "gameplay/bot/level_bot.h"
+#include "bot_run_fixture.h"
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
 
-namespace fs = std::filesystem;
-
 namespace hayride {
 namespace {
-
-class BotRun {
- public:
-  explicit BotRun(uint64_t seed) {
-    std::string pattern = (fs::temp_directory_path() / "hayride-botrun-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    hr::Resources::SetRoot(fs::path(HAYRIDE_SOURCE_DIR) / "assets");
-    EXPECT_TRUE(hr::PlayerPrefs::Open(dir));
-    hr::EngineConfig config;
-    config.seed = seed;
-    engine = std::make_unique<hr::Engine>(config);
-    hr::Input::Install(*engine);
-    RegisterGameCommands();
-    EXPECT_TRUE(BuildGameScene(*engine, BootOptions{}));
-  }
-  ~BotRun() {
-    LevelBot::SetAutoplay(false);
-    engine.reset();
-    hr::PlayerPrefs::Close();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  // Runs script lines; returns what they printed.
-  std::string Script(const std::string& text) {
-    std::string error;
-    auto script = Script::Parse(text, "test", error);
-    EXPECT_TRUE(script) << error;
-    if (!script) return {};
-    std::ostringstream out, err;
-    ScriptContext ctx(*engine, out);
-    EXPECT_EQ(script->Run(ctx, err), kExitOk) << err.str();
-    return out.str();
-  }
-  GameMain& Root() { return *GameMain::instance(); }
-  GameLogicController& Level() { return *Root().GetLogicController(); }
-  GameCity& Cities() { return *Root().GetGameCityMgr(); }
-  // Frames until the level settles; false after `seconds` without.
-  bool RunUntilSettled(double seconds) {
-    for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
-      if (Level().GetGameScene().AlreadySettle()) return true;
-      engine->StepFrames(1);
-    }
-    return Level().GetGameScene().AlreadySettle();
-  }
-
-  fs::path dir;
-  std::unique_ptr<hr::Engine> engine;
-};
 
 TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) {
   BotRun run(11);

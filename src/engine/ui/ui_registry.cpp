@@ -57,22 +57,6 @@ auto EnumField(E T::*member, EnumNames<E> names) {
   return [member, names](T& c, JsonReader& r) { r.ReadEnum(c.*member, names); };
 }
 
-// [left, right, top, bottom] or one number for all four.
-void ReadPadding(JsonReader& r, Padding& p) {
-  if (r.json().is_number()) {
-    float v = 0;
-    if (r.Read(v)) p = Padding::All(v);
-    return;
-  }
-  std::vector<float> v;
-  if (!r.Read(v)) return;
-  if (v.size() != 4) {
-    r.Error("expected a number or [left, right, top, bottom]");
-    return;
-  }
-  p = {v[0], v[1], v[2], v[3]};
-}
-
 SpritePtr ReadPanel(JsonReader& r) { return ReadPanelSprite(r); }
 
 void ReadShadow(JsonReader& s, ShadowStyle& out) {
@@ -270,6 +254,21 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter")
       .Field("horizontalFit", EnumField(&ContentSizeFitter::horizontalFit, EnumNames<ContentSizeFitter::Fit>(kFits)))
       .Field("verticalFit", EnumField(&ContentSizeFitter::verticalFit, EnumNames<ContentSizeFitter::Fit>(kFits)));
+}
+
+void ReadPadding(JsonReader& r, Padding& p) {
+  if (r.json().is_number()) {
+    float v = 0;
+    if (r.Read(v)) p = Padding::All(v);
+    return;
+  }
+  std::vector<float> v;
+  if (!r.Read(v)) return;
+  if (v.size() != 4) {
+    r.Error("expected a number or [left, right, top, bottom]");
+    return;
+  }
+  p = {v[0], v[1], v[2], v[3]};
 }
 
 }  // namespace hr

@@ -17,7 +17,14 @@
 
 namespace hr {
 
+class JsonReader;
+struct Padding;
+
 // Safe to call more than once.
 void RegisterUiComponents();
+
+// A template's padding field: [left, right, top, bottom] or one number for all four. For
+// components registered elsewhere that lay out like the engine's lists.
+void ReadPadding(JsonReader& r, Padding& p);
 
 }  // namespace hr
