@@ -7,11 +7,16 @@
 //                  (list of {"strs": [...]})
 //   MyScrollviewController, FocusScrollviewController   the RecycleList fields ("direction",
 //                  "cellSize", "spacing", "padding", "cellsPerLine")
+//   GamePanel      "comboPrefab", "perfectPrefab" (template paths), "comboPos", "perfectPos"
+//                  (node paths: where the counters go), "PerfectDuration" (seconds)
 #pragma once
 
 namespace hayride {
 
 // Safe to call more than once.
 void RegisterPanelComponents();
+
+// The in-level screen (hud_components.cpp).
+void RegisterHudComponents();
 
 }  // namespace hayride
