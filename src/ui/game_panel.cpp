@@ -250,6 +250,19 @@ void GamePanel::Update() {
   if (zeroFailTimer && ImgZeroFailTimer) ImgZeroFailTimer->SetFillAmount(zeroFailTimer->GetProgress());
 }
 
+int GamePanel::StarsShown() const {
+  int n = 0;
+  for (const auto& star : {ImgStar_1, ImgStar_2, ImgStar_3})
+    if (star && star->node()->IsActiveSelf()) ++n;
+  return n;
+}
+
+const char* GamePanel::WeaponButtonState() const {
+  if (!curSkill || !BtnWeapon || !BtnWeapon->node()->IsActiveInHierarchy()) return "hidden";
+  if (!BtnWeapon->IsInteractable()) return "disabled";
+  return skillTimes > 0 ? "used" : "ready";
+}
+
 // --- hit points and score ----------------------------------------------------------------------
 
 void GamePanel::OnChange_HP(int hp, int, bool) {

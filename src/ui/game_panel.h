@@ -80,6 +80,12 @@ class GamePanel : public BasePanel, public LevelScreen {
   // Which of the three hit-point colours a bar value shows: 0 green, 1 yellow, 2 red.
   static int HpColour(float v);
 
+  // How many of the three stars are lit.
+  int StarsShown() const;
+  // The weapon button as the player sees it: "hidden" (no button weapon selected), "ready",
+  // "used" (pressed this level) or "disabled" (over, or the boss is coming).
+  const char* WeaponButtonState() const;
+
   // --- state (read by tests and the `state` command) ----------------------------------------
   const SkillProduct* curSkill = nullptr;
   LevelData curLevel;
