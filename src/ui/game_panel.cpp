@@ -106,6 +106,7 @@ void GamePanel::InitPanel() {
   }
   ImgScoreEffect2 = GetChildComponentByName<hr::Image>("ImgScoreEffect2");
   PauseCover = ScriptUtils::FindTheChildNode(node(), "PauseCover");
+  if (hr::Node* slot = ScriptUtils::FindTheChildNode(node(), "WeaponSlot")) weaponLabel_ = slot->Find("Label");
   SetActive(ImageYel.Get(), false);
   SetActive(ImageRed.Get(), false);
   if (GameLogicController* level = Level()) level->AddOnGameProgress({this, &GamePanel::ChangeGameProgress});
@@ -246,6 +247,10 @@ void GamePanel::Update() {
         SliderHp->UpdateVisuals();
       }
     }
+  }
+  if (weaponLabel_) {
+    bool tappable = BtnWeapon && BtnWeapon->IsInteractable() && skillTimes == 0;
+    if (weaponLabel_->IsActiveSelf() != tappable) weaponLabel_->SetActive(tappable);
   }
   if (zeroFailTimer && ImgZeroFailTimer) ImgZeroFailTimer->SetFillAmount(zeroFailTimer->GetProgress());
 }

@@ -124,6 +124,7 @@ class GamePanel : public BasePanel, public LevelScreen {
   void DangerousTimerHandler(TimerObj* timer);
   void SetPauseCover(bool show);
 
+  hr::Ref<hr::Node> weaponLabel_;  // the "tap me" under the weapon button, while it can be tapped
   bool subscribed_ = false;
   bool foundDoubleBonus_ = false;
   bool dangerousHalfShown_ = false;
