@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +16,9 @@
 #include "data/user_data.h"
 #include "economy/product.h"
 #include "engine/engine.h"
+#include "engine/render/renderer.h"
+#include "engine/render/svg_art.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/time.h"
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/vfx/level_screen.h"
@@ -21,6 +27,7 @@
 #include "services/localization_manager.h"
 #include "ui/game_panel.h"
 #include "ui/ui_manager.h"
+#include "util/script_utils.h"
 
 namespace hayride::testing {
 namespace {
@@ -323,6 +330,72 @@ TEST_F(GamePanelTest, TheScoreMultiplierBadgesFollowThePowerUp) {
   Play(2);
   EXPECT_FALSE(hud->DoubleBonus1->IsActiveSelf()) << "a new level starts without the badges";
 }
+
+// --- layout at the window shapes a phone or a desktop gives -------------------------------------
+
+struct ScreenCase {
+  const char* name;
+  int width, height;
+};
+
+class GamePanelLayout : public GamePanelTest, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    GamePanelTest::SetUp();
+    renderer_ = std::make_unique<hr::Renderer>(GetParam().width, GetParam().height);
+    hr::Art::SetEmojiRoot(std::string(HAYRIDE_SOURCE_DIR) + "/node_modules/@twemoji/svg");
+  }
+  void TearDown() override {
+    renderer_.reset();
+    GamePanelTest::TearDown();
+  }
+  std::unique_ptr<hr::Renderer> renderer_;
+};
+
+// The cards along the top, the pause button and the weapon button stay whole on the screen and
+// clear of each other, from 4:3 to 21:9; a picture of each shape goes to HAYRIDE_HUD_SHOT_DIR
+// (or the temporary folder) for the eye.
+TEST_P(GamePanelLayout, TheCornersStayOnScreenAndApart) {
+  Equip(1);
+  GamePanel* hud = Play(1);
+  ASSERT_NE(hud, nullptr);
+  for (int i = 0; i < 6; ++i) level_->BonudsPoints(5);
+  hud->ShowDoubleEffect(true);
+  hud->PerfectShow(4);
+  RealSeconds(0.5);
+  renderer_->RenderFrame(engine_->scene());
+  const char* dir = std::getenv("HAYRIDE_HUD_SHOT_DIR");
+  std::filesystem::path out = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+  EXPECT_TRUE(renderer_->SaveScreenshot((out / (std::string("hud_") + GetParam().name + ".png")).string()));
+
+  const hr::RectF screen(0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
+  std::vector<std::pair<std::string, hr::RectF>> parts;
+  for (const char* name : {"HpCard", "ScoreCard", "DoubleBonus1", "LevelCard", "BtnPause", "WeaponSlot"}) {
+    hr::Node* n = ScriptUtils::FindTheChildNode(hud->node(), name);
+    ASSERT_NE(n, nullptr) << name;
+    auto* rect = n->GetComponent<hr::RectTransform>();
+    ASSERT_NE(rect, nullptr) << name;
+    parts.emplace_back(name, rect->ScreenRect());
+  }
+  for (const auto& [name, r] : parts) {
+    EXPECT_GE(r.x, screen.x) << name;
+    EXPECT_GE(r.y, screen.y) << name;
+    EXPECT_LE(r.Right(), screen.Right()) << name;
+    EXPECT_LE(r.Bottom(), screen.Bottom()) << name;
+  }
+  for (size_t i = 0; i < parts.size(); ++i)
+    for (size_t j = i + 1; j < parts.size(); ++j) {
+      // The badge sits on the score card's corner on purpose.
+      if (parts[i].first == "ScoreCard" && parts[j].first == "DoubleBonus1") continue;
+      EXPECT_FALSE(parts[i].second.Overlaps(parts[j].second)) << parts[i].first << " and " << parts[j].first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GamePanelLayout,
+                         ::testing::Values(ScreenCase{"4x3", 1024, 768}, ScreenCase{"16x9", 1280, 720},
+                                           ScreenCase{"21x9", 1680, 720}, ScreenCase{"phone_19x9", 1520, 720}),
+                         [](const auto& info) { return info.param.name; });
 
 // --- end to end, driven by a script as a player's fingers would ----------------------------------
 
