@@ -26,6 +26,7 @@
 #include "ui/ui_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
+#include "gameplay/vfx/level_screen.h"
 #include "economy/product.h"
 #include "util/game_clock.h"
 #include "util/timer_obj.h"
@@ -429,7 +430,13 @@ void RegisterGameCommands() {
                  ctx.Fail("a button weapon works only in a level");
                  return;
                }
-               skills->ActiveSkill(equipped->id);
+               // As a finger does: through the in-level screen's weapon button.
+               LevelScreen* hud = LevelScreen::Shown();
+               if (!hud) {
+                 ctx.Fail("the in-level screen is not shown");
+                 return;
+               }
+               if (!hud->PressWeaponButton()) ctx.Fail("the weapon button takes no tap now (used this level, or the boss is coming)");
                return;
              }
              int id = 0;
@@ -445,7 +452,7 @@ void RegisterGameCommands() {
          int v = 0;
          return args[0] == "use" || ParseIndex(args[0], v) ? "" : "expected a weapon number or use, got " + args[0];
        },
-       .help = "unlock and equip button weapon ID (1 pat, 2 basket, 3 gravity gun), or use the equipped one now"});
+       .help = "unlock and equip button weapon ID (1 pat, 2 basket, 3 gravity gun), or tap the weapon button in a level"});
 
   ScriptCommands::Register(
       "gallery",

@@ -240,6 +240,32 @@ TEST_F(GamePanelTest, TheBossWarningShowsForTwoAndAHalfSecondsAndEndsTheWeaponBu
   EXPECT_NEAR(hud->ImgBoss_1->node()->localScale().x, 0, 1e-3) << "the warning comes once per level";
 }
 
+TEST_F(GamePanelTest, TheDangerousTimeWarningShowsInTheSecondHalfOfTheSpawnPause) {
+  LevelData l = Cities().GetCurCityLevel(1);
+  l.TotalTime = 600;
+  l.DangerousTime = 5;
+  level_->PlayLevel(l);
+  GamePanel* hud = UIManager::Instance()->GetShowedPanel<GamePanel>();
+  ASSERT_NE(hud, nullptr);
+  const float pause = root_->GetGameSetting().DangerousPauseTime;
+  ASSERT_GT(pause, 0.5f);
+  hud->ChangeGameProgress(0.01f, 4.9f);
+  EXPECT_FALSE(hud->overDangerousTime);
+  hud->ChangeGameProgress(0.01f, 5);
+  ASSERT_TRUE(hud->overDangerousTime);
+  RealSeconds(pause * 0.4);
+  EXPECT_FALSE(hud->isShowDrangerous) << "not in the first half";
+  RealSeconds(pause * 0.2);
+  EXPECT_TRUE(hud->isShowDrangerous);
+  EXPECT_TRUE(Shown(hud->Drangerous_1));
+  RealSeconds(pause * 0.4 + 0.5);
+  EXPECT_FALSE(hud->isShowDrangerous) << "gone when the pause ends";
+  EXPECT_NEAR(hud->Drangerous_2->node()->localScale().x, 0, 1e-3);
+  hud->ChangeGameProgress(0.02f, 6);
+  RealSeconds(pause);
+  EXPECT_FALSE(hud->isShowDrangerous) << "once per level";
+}
+
 // --- pause ----------------------------------------------------------------------------------------
 
 TEST_F(GamePanelTest, ThePauseButtonHoldsAndResumesTheLevelAndNestsWithTheFocus) {
@@ -421,6 +447,18 @@ TEST(GamePanelRun, TheBotPlaysALevelUnderTheScreenAndThePauseButtonHoldsIt) {
   EXPECT_EQ(LevelBot::instance()->weaponsUsed(), 1) << "the bot used the weapon through the button";
   EXPECT_NE(std::string(hud->WeaponButtonState()), "ready");
   EXPECT_EQ(hud->gameScore, run.Level().CalcTotalScore()) << "the shown score caught up with the level's";
+}
+
+TEST(GamePanelRun, TheWeaponCommandTapsTheButtonOnceALevel) {
+  BotRun run(5);
+  run.Script("weapon 1\nlevel 0 1\nwait 1\nweapon use\nexpect hud.weaponButton used\n");
+  std::string error;
+  auto again = Script::Parse("weapon use\n", "again", error);
+  ASSERT_TRUE(again) << error;
+  std::ostringstream out, err;
+  ScriptContext ctx(*run.engine, out);
+  EXPECT_EQ(again->Run(ctx, err), kExitExpectation) << "a second tap is refused";
+  EXPECT_NE(err.str().find("weapon button"), std::string::npos) << err.str();
 }
 
 }  // namespace
