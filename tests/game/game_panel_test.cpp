@@ -381,7 +381,7 @@ class GamePanelLayout : public GamePanelTest, public ::testing::WithParamInterfa
 
 // The cards along the top, the pause button and the weapon button stay whole on the screen and
 // clear of each other, from 4:3 to 21:9; a picture of each shape goes to HAYRIDE_HUD_SHOT_DIR
-// (or the temporary folder) for the eye.
+// (or the temporary folder) for the eye, with the boss warning and the pause cover.
 TEST_P(GamePanelLayout, TheCornersStayOnScreenAndApart) {
   Equip(1);
   GamePanel* hud = Play(1);
@@ -416,6 +416,17 @@ TEST_P(GamePanelLayout, TheCornersStayOnScreenAndApart) {
       if (parts[i].first == "ScoreCard" && parts[j].first == "DoubleBonus1") continue;
       EXPECT_FALSE(parts[i].second.Overlaps(parts[j].second)) << parts[i].first << " and " << parts[j].first;
     }
+
+  // The boss warning over the same screen, and the pause cover, for the eye.
+  hud->ShowBossTime(true, 2);
+  RealSeconds(0.4);
+  renderer_->RenderFrame(engine_->scene());
+  EXPECT_TRUE(renderer_->SaveScreenshot((out / (std::string("hud_boss_") + GetParam().name + ".png")).string()));
+  hud->BtnPauseOnClick();
+  RealSeconds(0.3);
+  renderer_->RenderFrame(engine_->scene());
+  EXPECT_TRUE(renderer_->SaveScreenshot((out / (std::string("hud_pause_") + GetParam().name + ".png")).string()));
+  hud->BtnPauseOnClick();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GamePanelLayout,
