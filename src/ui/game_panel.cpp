@@ -156,6 +156,15 @@ void GamePanel::RefreshPanel() {
   GameMain* root = GameMain::instance();
   if (!level || !root) return;
   const GameScene& scene = level->GetGameScene();
+  // Shown again over the level it was prepared for (opened by both the level start and the
+  // menu, or redrawn for a new language): only the texts change, so the weapon stays used and
+  // the stars stay lit.
+  TimerObj* run = level->GetGameTimer();
+  if (run && preparedFor_.Get() == run) {
+    LocalizationRefresh();
+    return;
+  }
+  preparedFor_ = run;
   curLevel = scene.level;
 
   if (hpSequence_) hpSequence_->Kill();

@@ -49,6 +49,8 @@ class GamePanel : public BasePanel, public LevelScreen {
   void InitPanel() override;
   void Open() override;
   void Close() override;
+  // Prepares the screen for the level now started; over the level it was already prepared for
+  // it only redraws the texts.
   void RefreshPanel() override;
   void LocalizationRefresh() override;
   void Update() override;
@@ -125,6 +127,8 @@ class GamePanel : public BasePanel, public LevelScreen {
   void SetPauseCover(bool show);
 
   hr::Ref<hr::Node> weaponLabel_;  // the "tap me" under the weapon button, while it can be tapped
+  // The level clock of the run the panel was last prepared for.
+  hr::Ref<TimerObj> preparedFor_;
   bool subscribed_ = false;
   bool foundDoubleBonus_ = false;
   bool dangerousHalfShown_ = false;

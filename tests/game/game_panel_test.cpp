@@ -190,6 +190,12 @@ TEST_F(GamePanelTest, TheWeaponButtonActivatesOncePerLevelAndDrainsAsTheWeaponRu
   EXPECT_FALSE(hud->PressWeaponButton());
   EXPECT_EQ(hud->skillTimes, 1);
   EXPECT_EQ(skills->activeTimer.Get(), timer.Get()) << "the second tap activated nothing";
+  // Shown again over the same level (the menu opens it after the level start did; a new
+  // language redraws it): the button stays used.
+  UIManager::Instance()->OpenPanel(GamePanel::panelName);
+  hud->RefreshPanel();
+  EXPECT_FALSE(hud->PressWeaponButton());
+  EXPECT_EQ(std::string(hud->WeaponButtonState()), "used");
   RealSeconds(0.5);
   EXPECT_FLOAT_EQ(hud->ImgSkillCD->fillAmount(), 1) << "full while the weapon waits for its first use";
 
