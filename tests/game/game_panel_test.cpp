@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/time.h"
 #include "gameplay/skills/skill_manager.h"
+#include "gameplay/skills/swipe_skill.h"
 #include "gameplay/vfx/level_screen.h"
 #include "bot_run_fixture.h"
 #include "level_fixture_test.h"
@@ -464,6 +465,19 @@ TEST(GamePanelRun, TheBotPlaysALevelUnderTheScreenAndThePauseButtonHoldsIt) {
   EXPECT_EQ(LevelBot::instance()->weaponsUsed(), 1) << "the bot used the weapon through the button";
   EXPECT_NE(std::string(hud->WeaponButtonState()), "ready");
   EXPECT_EQ(hud->gameScore, run.Level().CalcTotalScore()) << "the shown score caught up with the level's";
+}
+
+TEST(GamePanelRun, ASwipeAcrossTheCardsReachesTheFieldAndATapOnAButtonDoesNot) {
+  BotRun run(5);
+  auto swipes = [&] { return run.engine->scene().FindObjectsOfType<SwipeSkill>(false).size(); };
+  run.Script("level 0 1\nwait 0.5\n");
+  // Across the hit-point card and the score card: the cards only show, the finger swipes.
+  run.Script("drag 200 60 1100 80 0.2\n");
+  EXPECT_EQ(swipes(), 1u) << "a swipe over the cards made no trail";
+  run.Script("wait 3\n");
+  ASSERT_EQ(swipes(), 0u);
+  run.Script("tap BtnPause\nexpect hud.paused true\ntap BtnResume\nexpect hud.paused false\n");
+  EXPECT_EQ(swipes(), 0u) << "the taps on the buttons were the buttons'";
 }
 
 TEST(GamePanelRun, TheWeaponCommandTapsTheButtonOnceALevel) {
