@@ -14,4 +14,7 @@ namespace hayride {
 // Safe to call more than once.
 void RegisterPanelComponents();
 
+// The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
+void RegisterMenuComponents();
+
 }  // namespace hayride
