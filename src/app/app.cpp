@@ -23,6 +23,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
+#include "app/menu_bot.h"
 #include "gameplay/bot/level_bot.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -314,7 +315,7 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     } else if (options.autoplay && !script) {
       // A bot run is watched through its log: each level started and settled is a line.
       if (!options.log) hr::Log::SetMinLevel(hr::LogLevel::Info);
-      LevelBot::SetAutoplay(true);
+      SetLoopAutoplay(true);
       if (window) {
         window->ResetClock();
         window->RunUntilQuit(engine);
@@ -323,7 +324,7 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
         while (!engine.IsQuitRequested() && !QuitOnStopSignal(engine)) engine.StepFrames(1);
       }
     } else if (script) {
-      if (options.autoplay) LevelBot::SetAutoplay(true);
+      if (options.autoplay) SetLoopAutoplay(true);
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
       ctx.interrupted = StopSignalled;

@@ -380,7 +380,13 @@ void RegisterGameCommands() {
                ctx.Fail("city " + args[0] + " has " + std::to_string(cities->GetCurCityLevelCount()) + " levels");
                return;
              }
+             // The level takes the screen, as when it is started from the menu: the menu or the
+             // farm screen closes and the in-level screen opens.
+             UIManager* ui = UIManager::Instance();
+             ui->ClosePanel("MainPanel");
+             ui->ClosePanel("FarmPanel");
              level->PlayLevel(cities->GetCurCityLevel(index));
+             ui->OpenPanel("GamePanel");
            },
        .check = [](const ScriptArgs& args) -> std::string {
          int v = 0;

@@ -293,6 +293,7 @@ void LevelBot::BetweenLevels(float dt) {
                   std::to_string(level->SettleDiamond()) + " diamonds");
     betweenWait_ = 1.5f;
   }
+  if (!startsLevels_) return;
   betweenWait_ -= dt;
   if (betweenWait_ > 0) return;
   GameCity* city = root->GetGameCityMgr();
