@@ -14,4 +14,9 @@ namespace hayride {
 // Safe to call more than once.
 void RegisterPanelComponents();
 
+// The result screen and the reward pop-up:
+//   SettlementPanel  panel component (no fields)
+//   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
+void RegisterSettleComponents();
+
 }  // namespace hayride
