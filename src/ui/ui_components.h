@@ -16,5 +16,9 @@ void RegisterPanelComponents();
 
 // The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
 void RegisterMenuComponents();
+// The result screen and the reward pop-up:
+//   SettlementPanel  panel component (no fields)
+//   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
+void RegisterSettleComponents();
 
 }  // namespace hayride
