@@ -24,6 +24,7 @@
 #include "services/localization_manager.h"
 #include "ui/reward_panel.h"
 #include "ui/settlement_panel.h"
+#include "ui/game_panel.h"
 #include "ui/ui_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
@@ -272,6 +273,20 @@ void RegisterSettleState() {
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
   RegisterSettleState();
+  // The in-level screen as the player sees it (null while it is not shown): whether its pause
+  // holds the level, the stars lit, the weapon button and the numbers it shows.
+  StateFields::Register("hud", [](nlohmann::ordered_json& out) {
+    GamePanel* hud = PanelShown(GamePanel::panelName) ? UIManager::Instance()->GetShowedPanel<GamePanel>() : nullptr;
+    if (!hud) {
+      out = nullptr;
+      return;
+    }
+    out["paused"] = hud->isPause;
+    out["stars"] = hud->StarsShown();
+    out["weaponButton"] = hud->WeaponButtonState();
+    out["hp"] = hud->intHp;
+    out["score"] = hud->gameScore;
+  });
 
   ScriptCommands::Register(
       "open",

@@ -20,6 +20,7 @@
 #include "economy/product.h"
 #include "gameplay/items/prop_item.h"
 #include "gameplay/skills/skill_manager.h"
+#include "gameplay/vfx/level_screen.h"
 
 namespace hayride {
 
@@ -233,9 +234,12 @@ void LevelBot::MaybeUseWeapon() {
     if (!e->IsDestroyed() && e->CanAttack()) ++flying;
   });
   if (flying < 2) return;
+  // The weapon is used as a player uses it: with the in-level screen's button.
+  LevelScreen* hud = LevelScreen::Shown();
+  if (!hud) return;
   weaponUsed_ = true;
+  if (!hud->PressWeaponButton()) return;
   ++weaponsUsed_;
-  skills->ActiveSkill(equipped->id);
   hr::Log::Info("autoplay: weapon " + std::to_string(equipped->id) + " used in level " + level->LevelLabel());
 }
 
