@@ -422,12 +422,11 @@ void RegisterGameCommands() {
                return;
              }
              // The level takes the screen, as when it is started from the menu: the menu or the
-             // farm screen closes and the in-level screen opens.
+             // farm screen closes (the level opens the in-level screen as it starts).
              UIManager* ui = UIManager::Instance();
              ui->ClosePanel("MainPanel");
              ui->ClosePanel("FarmPanel");
              level->PlayLevel(cities->GetCurCityLevel(index));
-             ui->OpenPanel("GamePanel");
            },
        .check = [](const ScriptArgs& args) -> std::string {
          int v = 0;
