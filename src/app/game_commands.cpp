@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bot_commands.h"
+#include "app/menu_commands.h"
 #include "app/script.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
@@ -375,6 +376,7 @@ void RegisterPanelCommands() {
 
 void RegisterGameCommands() {
   RegisterBotCommands();
+  RegisterMenuCommands();
   // The player's state in every `state` line (null until the game has started).
   auto withRoot = [](auto read) {
     return [read](nlohmann::ordered_json& out) {

@@ -453,6 +453,8 @@ void MainPanel::BtnAdClick() {
   if (GameEventManager* events = GameMain::instance()->GetGameEventMgr()) events->CompleteEvent(event);
 }
 
+std::string MainPanel::LevelText() const { return TxtLevel ? TxtLevel->text() : std::string(); }
+
 bool MainPanel::IsRadioRocking() const { return ImgRadioTween && ImgRadioTween->IsActive(); }
 
 bool MainPanel::IsWeaponShaking() const { return weaponShake_ && weaponShake_->IsActive(); }
