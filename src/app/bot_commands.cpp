@@ -16,7 +16,7 @@ void RegisterBotCommands() {
        .check = [](const ScriptArgs& args) -> std::string {
          return args[0] == "on" || args[0] == "off" ? "" : "expected on or off, got " + args[0];
        },
-       .help = "let the bot play the levels with the swipe (as --autoplay does), or stop it"});
+       .help = "let the bots play the whole loop (as --autoplay does), or stop them"});
   StateFields::Register("autoplay", [](nlohmann::ordered_json& out) { out = LevelBot::IsAutoplay(); });
 }
 

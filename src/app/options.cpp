@@ -222,7 +222,7 @@ std::string UsageText() {
   --log             verbose logging to the standard error
   --test-data       use the test settings
   --all-unlock      start with everything unlocked
-  --autoplay        let the game play itself
+  --autoplay        let the game play itself: the menu, the levels, the results
   --analytics-log FILE
                     write every analytics event to FILE, one JSON line each
 
