@@ -19,4 +19,12 @@ void RegisterPanelComponents();
 //   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
 void RegisterSettleComponents();
 
+// The city map, the level chooser, the collection book and the achievements:
+//   MapPanel, IllustrationPanel, LevelDataItem   components (no fields)
+//   ChangeLevelPanel   "LevelItemPrefab" (the level cell's template)
+//   AchievementPanel   "ItemPrefab" (the achievement cell's template)
+//   UIAchievementItem  "ImgBgNormal", "ImgBgDisable" (panel styles of the claim button),
+//                      "ColorTxtNormal", "ColorTxtDisable" (its text colours)
+void RegisterMapComponents();
+
 }  // namespace hayride
