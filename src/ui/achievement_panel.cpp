@@ -40,6 +40,7 @@ void UIAchievementItem::Awake() {
     ImgBtnReceive = b->GetComponent<hr::Image>();
     TxtReceive = ScriptUtils::GetChildComponetScript<hr::Text>(b->node(), "TxtReceive");
     TxtReceiveNum = ScriptUtils::GetChildComponetScript<hr::Text>(b->node(), "TxtReceiveNum");
+    if (TxtReceive) receiveOutline_ = TxtReceive->outlineWidth;
     b->onClick.AddListener([this] { BtnReceiveOnClick(); });
   }
   if (auto* r = ScriptUtils::GetChildComponetScript<hr::RectTransform>(node(), "ImgReceived")) ImgReceived = r->node();
@@ -81,8 +82,12 @@ void UIAchievementItem::RefreshUI() {
         if (look) ImgBtnReceive->SetSprite(look);
       }
       hr::Color c = d->isComplete ? ColorTxtNormal : ColorTxtDisable;
-      if (TxtReceive) TxtReceive->SetColor(c);
-      if (TxtReceiveNum) TxtReceiveNum->SetColor(c);
+      // A greyed button drops the texts' outline, which only reads on the coloured face.
+      for (hr::Text* t : {TxtReceive.Get(), TxtReceiveNum.Get()}) {
+        if (!t) continue;
+        t->SetColor(c);
+        t->outlineWidth = d->isComplete ? receiveOutline_ : 0;
+      }
     }
   }
   // Shown capped at the target: stars past it count for nothing more here.

@@ -67,6 +67,7 @@ class UIAchievementItem : public hr::RecycleCell {
 
  private:
   UIAchievementData* data_ = nullptr;
+  float receiveOutline_ = 0;
   hr::Ref<hr::Button> BtnReceive;
   hr::Ref<hr::Image> ImgBtnReceive;
   hr::Ref<hr::Text> TxtReceive, TxtReceiveNum;
