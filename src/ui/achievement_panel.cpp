@@ -104,7 +104,9 @@ void UIAchievementItem::BtnReceiveOnClick() {
   const bool diamonds = data_->IsDiamondReward();
   const int amount = data_->amount();
   if (!handler(id)) return;
-  if (diamonds) UIManager::Instance()->OpenPanel<RewardPanel>()->ShowDiamondReward(std::to_string(amount), nullptr);
+  if (!diamonds) return;
+  if (RewardPanel* reward = UIManager::Instance()->OpenPanel<RewardPanel>())
+    reward->ShowDiamondReward(std::to_string(amount), nullptr);
 }
 
 // --- the screen --------------------------------------------------------------------------------

@@ -181,15 +181,15 @@ void ChangeLevelPanel::StartGameMethod(int levelId) {
   }
   if (AudioMgr* audio = root->GetAudioMgr()) audio->PlayStartGame();
   const LevelData* level = &cities->GetCurCityLevel(levelId);
+  // Behind the cover: the main menu goes and the level is laid out and started the way every
+  // level start is (a level still running ends unsettled, the field is emptied); the in-level
+  // screen comes as the cover lifts.
   UIManager::Instance()->OpenPanel<TransitionPanel>()->SetCallBack(
       [level] {
         UIManager::Instance()->ClosePanel("MainPanel");
-        if (GameLogicController* l = GameMain::instance()->GetLogicController()) l->InitGameScene(*level);
+        if (GameLogicController* l = GameMain::instance()->GetLogicController()) l->PlayLevel(*level);
       },
-      [level] {
-        if (GameLogicController* l = GameMain::instance()->GetLogicController()) l->StartGame(*level);
-        UIManager::Instance()->OpenPanel("GamePanel");
-      });
+      [] { UIManager::Instance()->OpenPanel("GamePanel"); });
 }
 
 }  // namespace hayride

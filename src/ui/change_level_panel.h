@@ -86,8 +86,8 @@ class ChangeLevelPanel : public BasePanel {
 
   // Starts level `levelId` of the selected city the way the main menu's start button does: the
   // chooser folds at once, the start sound plays, and behind the transition cover the main menu
-  // closes and the level is laid out; as the cover lifts the level starts and the in-level
-  // screen opens.
+  // closes and the level starts (GameLogicController::PlayLevel); as the cover lifts the
+  // in-level screen opens.
   void StartGameMethod(int levelId);
 
   // Normalized x that puts level `first` at the start of the strip's view.
