@@ -29,6 +29,7 @@ AudioMgr* Audio() {
 void LevelDataItem::Awake() {
   if (auto* r = ScriptUtils::GetChildComponetScript<hr::RectTransform>(node(), "GradeGroup")) GradeGroup = r->node();
   if (auto* r = ScriptUtils::GetChildComponetScript<hr::RectTransform>(node(), "ImgUnlock")) ImgUnlock = r->node();
+  if (hr::Node* ring = node()->FindChild("ImgCurrent")) ImgCurrent = ring;
   TxtLevel = ScriptUtils::GetChildComponetScript<hr::Text>(node(), "TxtLevel");
   BtnItem = node()->GetComponent<hr::Button>();
   if (BtnItem) BtnItem->onClick.AddListener([this] { OnClick(); });
@@ -44,6 +45,7 @@ void LevelDataItem::UpdateContent(hr::ScrollItemData& item) {
     for (size_t i = 0; i < stars->ChildCount(); ++i)
       stars->GetChild(i)->SetActive(static_cast<int>(grade) >= static_cast<int>(i) + 1);
   if (ImgUnlock) ImgUnlock->SetActive(isUnlock);
+  if (ImgCurrent) ImgCurrent->SetActive(d.isCurrent);
   if (BtnItem) BtnItem->SetInteractable(isUnlock);
   if (TxtLevel) TxtLevel->SetText(std::to_string(LevelId + 1));
 }
@@ -159,6 +161,7 @@ void ChangeLevelPanel::RefreshPanel() {
     d->CityId = city;
     d->LevelId = i;
     d->isUnlock = i <= current;
+    d->isCurrent = i == current;
     const ScoreGrade* g = grades.Find(i);
     d->grade = g ? *g : ScoreGrade::none;
     levelItems.push_back(std::move(d));

@@ -34,10 +34,12 @@ class UILevelData : public AbsUIScrollviewData {
   int LevelId = 0;
   bool isUnlock = false;
   ScoreGrade grade = ScoreGrade::none;
+  bool isCurrent = false;  // the level the start button plays
 };
 
 // One level of the strip: "GradeGroup" (its children are the stars, in order), "ImgUnlock"
-// (the unlocked face), "TxtLevel" and the cell's own button.
+// (the unlocked face), "TxtLevel", "ImgCurrent" (the ring round the level the start button
+// plays) and the cell's own button.
 class LevelDataItem : public hr::RecycleCell {
  public:
   int CityId = 0;
@@ -59,6 +61,7 @@ class LevelDataItem : public hr::RecycleCell {
  private:
   hr::Ref<hr::Node> GradeGroup;
   hr::Ref<hr::Node> ImgUnlock;
+  hr::Ref<hr::Node> ImgCurrent;
   hr::Ref<hr::Text> TxtLevel;
   hr::Ref<hr::Button> BtnItem;
 };

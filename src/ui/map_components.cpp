@@ -2,6 +2,7 @@
 #include "engine/render/render_components.h"
 #include "ui/achievement_panel.h"
 #include "ui/change_level_panel.h"
+#include "ui/fit_to_screen.h"
 #include "ui/illustration_panel.h"
 #include "ui/map_panel.h"
 #include "ui/ui_components.h"
@@ -10,6 +11,7 @@ namespace hayride {
 
 void RegisterMapComponents() {
   hr::ComponentRegistry::Register<MapPanel>("MapPanel");
+  hr::ComponentRegistry::Register<FitToScreen>("FitToScreen").Field("margin", &FitToScreen::margin, {.min = 0});
   hr::ComponentRegistry::Register<ChangeLevelPanel>("ChangeLevelPanel")
       .Field("LevelItemPrefab", &ChangeLevelPanel::LevelItemPrefab);
   hr::ComponentRegistry::Register<LevelDataItem>("LevelDataItem");

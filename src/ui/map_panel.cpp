@@ -95,6 +95,9 @@ void MapPanel::RefreshPanel() {
   if (hr::ScrollRect* s = MapScrollRect.Get())
     if (auto* view = s->node()->GetComponent<hr::RectTransform>()) view->SetSizeDelta({OpenWidth(), kMaskHeight});
   ShowCities();
+  for (int i = 0; i < 2; ++i)
+    if (hr::RectTransform* city = (i == 0 ? ImgCity_1 : ImgCity_2).Get())
+      if (hr::Node* here = city->node()->FindChild("ImgHere")) here->SetActive(i == cities->GetCurCityId());
   hr::RectTransform* towards = cities->GetCurCityId() != 0 ? ImgCity_2.Get() : ImgCity_1.Get();
   TweenMap(true, MarkerPos(towards));
 }

@@ -25,6 +25,7 @@ void RegisterSettleComponents();
 //   AchievementPanel   "ItemPrefab" (the achievement cell's template)
 //   UIAchievementItem  "ImgBgNormal", "ImgBgDisable" (panel styles of the claim button),
 //                      "ColorTxtNormal", "ColorTxtDisable" (its text colours)
+//   FitToScreen        "margin" (canvas units kept free round a card shrunk to fit)
 void RegisterMapComponents();
 
 }  // namespace hayride

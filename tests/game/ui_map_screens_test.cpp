@@ -394,7 +394,15 @@ class MapScreensLayoutTest : public MapScreensTest, public ::testing::WithParamI
   void SetUp() override { Boot(GetParam().first, GetParam().second); }
 };
 
-// Every button of each screen lies inside the view, and a picture per screen when asked.
+// The scroll list holding `node`, if any.
+hr::ScrollRect* ListOf(hr::Node* node) {
+  for (hr::Node* n = node->parent(); n; n = n->parent())
+    if (auto* s = n->GetComponent<hr::ScrollRect>()) return s;
+  return nullptr;
+}
+
+// Every button of each screen lies inside the view (a button in a scrolling list: the list's
+// window), and a picture per screen when asked.
 TEST_P(MapScreensLayoutTest, EveryButtonIsInsideTheView) {
   const char* shots = std::getenv("HAYRIDE_SHOT_DIR");
   const auto [w, h] = GetParam();
@@ -404,8 +412,8 @@ TEST_P(MapScreensLayoutTest, EveryButtonIsInsideTheView) {
     Run(1);
     for (hr::Button* b : panel->node()->GetComponentsInChildren<hr::Button>()) {
       if (!b->node()->IsActiveInHierarchy()) continue;
-      if (std::string(name) == "MapPanel" && b->node()->name() != "BtnBack") continue;  // cities scroll
-      hr::RectF r = b->GetComponent<hr::RectTransform>()->ScreenRect();
+      hr::ScrollRect* list = ListOf(b->node());
+      hr::RectF r = (list ? list->GetComponent<hr::RectTransform>() : b->GetComponent<hr::RectTransform>())->ScreenRect();
       EXPECT_GE(r.x, 0) << name << " " << b->node()->name() << " at " << w << "x" << h;
       EXPECT_GE(r.y, 0) << name << " " << b->node()->name();
       EXPECT_LE(r.Right(), w) << name << " " << b->node()->name();
