@@ -22,6 +22,7 @@
 #include "engine/ui/input.h"
 #include "services/localization_asset.h"
 #include "services/localization_manager.h"
+#include "ui/achievement_panel.h"
 #include "ui/ui_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
@@ -238,6 +239,13 @@ bool PanelShown(const std::string& name) {
   return UIManager::HasInstance() && UIManager::Instance()->IsShowed(name);
 }
 
+// `achievementNew`: an achievement is reached and not claimed (the main menu's "new" marker).
+void RegisterAchievementState() {
+  StateFields::Register("achievementNew", [](nlohmann::ordered_json& out) {
+    out = GameMain::instance() ? nlohmann::ordered_json(HasClaimableAchievement()) : nlohmann::ordered_json();
+  });
+}
+
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
 
@@ -352,6 +360,7 @@ void RegisterGameCommands() {
 
   RegisterLevelState();
   RegisterFeatureState();
+  RegisterAchievementState();
 
   ScriptCommands::Register(
       "level",
