@@ -200,7 +200,7 @@ void SettlementPanel::OnChange_TotalScore(int64_t score, int64_t totalScore) {
     fill = (r - B) * 0.3 / (A - B) + 0.2;
   } else {
     stars = 0;
-    fill = B > 0 ? r * 0.2 / B : 0;
+    fill = r * 0.2;
   }
   // A count that jumps a whole band in one step still shows the stars below the one reached.
   for (int i = 0; i < stars; ++i) ShowStar(i);
