@@ -1,6 +1,6 @@
 // The map and achievement screens end to end, through the real binary: an achievement earned by
 // a level the bot plays, claimed by a tap with the diamonds read back, and still claimed after a
-// relaunch; the map rolled up and left by its back button.
+// relaunch; the map rolled up and left by its back button; the book paged by a swipe.
 #include "support/process_state.h"
 #include <gtest/gtest.h>
 
@@ -17,6 +17,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+struct FailingOrNot {
+  const char* script;
+  int code;
+};
 
 class MapScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
@@ -107,6 +112,19 @@ quit
   const auto panels = states[0]["panels"].dump();
   EXPECT_EQ(panels.find("MapPanel"), std::string::npos) << panels;
   EXPECT_EQ(panels.find("TransitionPanel"), std::string::npos) << panels;
+}
+
+TEST_F(MapScriptTest, TheBookTurnsItsPagesBySwipes) {
+  // "BtnLast" only shows past the first page, so tapping it proves the swipe turned the page.
+  const FailingOrNot runs[] = {
+      {"drag 1400 540 500 540 0.3\ntap BtnLast\ntap BtnNext\nquit\n", 0},
+      {"drag 500 540 1400 540 0.3\ntap BtnLast\n", 3},
+      {"tap BtnLast\n", 3},
+  };
+  for (const auto& run : runs) {
+    auto r = Run(std::string("open IllustrationPanel\nwait 0.3\n") + run.script);
+    EXPECT_EQ(r.code, run.code) << run.script << r.err;
+  }
 }
 
 }  // namespace
