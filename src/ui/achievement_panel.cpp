@@ -25,6 +25,22 @@ AudioMgr* Audio() {
   return root ? root->GetAudioMgr() : nullptr;
 }
 
+// The bar's fill is a rounded pill as long as the share reached: it spans that share of its
+// parent (the bar's track), never shorter than it is tall so its round ends keep their shape,
+// and it is hidden at nothing reached.
+void ShowProgress(hr::Image* bar, float share) {
+  bar->SetFillAmount(share);
+  auto* rect = bar->GetComponent<hr::RectTransform>();
+  auto* track = bar->node()->parent() ? bar->node()->parent()->GetComponent<hr::RectTransform>() : nullptr;
+  bar->node()->SetActive(share > 0);
+  if (!rect || !track || share <= 0) return;
+  const float width = track->rect().width;
+  const float inset = rect->offsetMin().x - rect->offsetMax().x;  // left inset + right inset
+  const float tall = track->rect().height - (rect->offsetMin().y - rect->offsetMax().y);
+  float least = width > 0 ? (tall + inset) / width : 0;
+  rect->SetAnchorMax({std::clamp(std::max(share, least), 0.0f, 1.0f), rect->anchorMax().y});
+}
+
 }  // namespace
 
 bool HasClaimableAchievement() {
@@ -41,6 +57,7 @@ void UIAchievementItem::Awake() {
     TxtReceive = ScriptUtils::GetChildComponetScript<hr::Text>(b->node(), "TxtReceive");
     TxtReceiveNum = ScriptUtils::GetChildComponetScript<hr::Text>(b->node(), "TxtReceiveNum");
     if (TxtReceive) receiveOutline_ = TxtReceive->outlineWidth;
+    if (hr::Node* ready = b->node()->FindChild("ImgReady")) ImgReady = ready;
     b->onClick.AddListener([this] { BtnReceiveOnClick(); });
   }
   if (auto* r = ScriptUtils::GetChildComponetScript<hr::RectTransform>(node(), "ImgReceived")) ImgReceived = r->node();
@@ -77,6 +94,7 @@ void UIAchievementItem::RefreshUI() {
     b->node()->SetActive(!d->isReceived);
     if (!d->isReceived) {
       b->SetInteractable(d->isComplete);
+      if (ImgReady) ImgReady->SetActive(d->isComplete);
       if (ImgBtnReceive) {
         const hr::SpritePtr& look = d->isComplete ? ImgBgNormal : ImgBgDisable;
         if (look) ImgBtnReceive->SetSprite(look);
@@ -90,10 +108,8 @@ void UIAchievementItem::RefreshUI() {
       }
     }
   }
-  // Shown capped at the target: stars past it count for nothing more here.
-  const int shownNum = d->targetNum > 0 ? std::min(d->currentNum, d->targetNum) : d->currentNum;
-  if (TxtProgress) TxtProgress->SetText(std::to_string(shownNum) + " / " + std::to_string(d->targetNum));
-  if (ImgSliderProgress) ImgSliderProgress->SetFillAmount(Progress());
+  if (TxtProgress) TxtProgress->SetText(std::to_string(d->currentNum) + " / " + std::to_string(d->targetNum));
+  if (hr::Image* bar = ImgSliderProgress.Get()) ShowProgress(bar, Progress());
 }
 
 void UIAchievementItem::BtnReceiveOnClick() {

@@ -72,6 +72,7 @@ class UIAchievementItem : public hr::RecycleCell {
   hr::Ref<hr::Image> ImgBtnReceive;
   hr::Ref<hr::Text> TxtReceive, TxtReceiveNum;
   hr::Ref<hr::Node> ImgReceived;
+  hr::Ref<hr::Node> ImgReady;  // the sparkle on a button ready to claim
   hr::Ref<hr::Image> ImgIcon, ImgSliderProgress;
   hr::Ref<hr::Text> TxtName, TxtContent, TxtProgress;
 };
