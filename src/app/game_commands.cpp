@@ -26,6 +26,7 @@
 #include "ui/reward_panel.h"
 #include "ui/settlement_panel.h"
 #include "ui/game_panel.h"
+#include "ui/achievement_panel.h"
 #include "ui/ui_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
@@ -271,6 +272,13 @@ void RegisterSettleState() {
   });
 }
 
+// `achievementNew`: an achievement is reached and not claimed (the main menu's "new" marker).
+void RegisterAchievementState() {
+  StateFields::Register("achievementNew", [](nlohmann::ordered_json& out) {
+    out = GameMain::instance() ? nlohmann::ordered_json(HasClaimableAchievement()) : nlohmann::ordered_json();
+  });
+}
+
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
   RegisterSettleState();
@@ -395,6 +403,7 @@ void RegisterGameCommands() {
 
   RegisterLevelState();
   RegisterFeatureState();
+  RegisterAchievementState();
 
   ScriptCommands::Register(
       "level",

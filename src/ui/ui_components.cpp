@@ -53,6 +53,7 @@ void RegisterPanelComponents() {
   RegisterMenuComponents();
   RegisterSettleComponents();
   RegisterHudComponents();
+  RegisterMapComponents();
 }
 
 }  // namespace hayride

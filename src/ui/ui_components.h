@@ -25,4 +25,13 @@ void RegisterSettleComponents();
 // The in-level screen (hud_components.cpp).
 void RegisterHudComponents();
 
+// The city map, the level chooser, the collection book and the achievements:
+//   MapPanel, IllustrationPanel, LevelDataItem   components (no fields)
+//   ChangeLevelPanel   "LevelItemPrefab" (the level cell's template)
+//   AchievementPanel   "ItemPrefab" (the achievement cell's template)
+//   UIAchievementItem  "ImgBgNormal", "ImgBgDisable" (panel styles of the claim button),
+//                      "ColorTxtNormal", "ColorTxtDisable" (its text colours)
+//   FitToScreen        "margin" (canvas units kept free round a card shrunk to fit)
+void RegisterMapComponents();
+
 }  // namespace hayride
