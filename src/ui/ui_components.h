@@ -14,4 +14,7 @@ namespace hayride {
 // Safe to call more than once.
 void RegisterPanelComponents();
 
+// The shop screens' components (shops_components.cpp).
+void RegisterShopsComponents();
+
 }  // namespace hayride
