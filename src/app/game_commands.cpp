@@ -9,6 +9,7 @@
 
 #include "app/bot_commands.h"
 #include "app/script.h"
+#include "app/shop_commands.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
 #include "economy/game_city.h"
@@ -532,6 +533,7 @@ void RegisterGameCommands() {
        .help = "the game loses or regains the focus (as when the player leaves the app)"});
 
   RegisterPanelCommands();
+  RegisterShopCommands();
 }
 
 }  // namespace hayride

@@ -38,7 +38,7 @@ void UICommonProductItem::Awake() {
   ImgProduct = ScriptUtils::GetChildComponetScript<hr::Image>(self, "ImgProduct");
   ImgCurrency = ScriptUtils::GetChildComponetScript<hr::Image>(self, "ImgCurrency");
   BtnBuy = ScriptUtils::GetChildComponetScript<hr::Button>(self, "BtnBuy");
-  BtnBuyDisable = self ? self->FindChild("BtnBuyDisable") : nullptr;
+  BtnBuyDisable = ScriptUtils::FindTheChildNode(self, "BtnBuyDisable");
   if (BtnBuy) BtnBuy->onClick.AddListener([this] { BtnBuyOnClick(); });
 }
 
@@ -98,8 +98,8 @@ void UISkinItemBase::Awake() {
   const hr::Node* self = node();
   BtnApplySkin = ScriptUtils::GetChildComponetScript<hr::Button>(self, "BtnApplySkin");
   if (BtnApplySkin) BtnApplySkin->onClick.AddListener([this] { BtnApplySkinOnClick(); });
-  TxtEquipObj = self ? self->FindChild("TxtEquip") : nullptr;
-  TxtCheckInObj = self ? self->FindChild("TxtCheckIn") : nullptr;
+  TxtEquipObj = ScriptUtils::FindTheChildNode(self, "TxtEquip");
+  TxtCheckInObj = ScriptUtils::FindTheChildNode(self, "TxtCheckIn");
   TxtAttribute = ScriptUtils::GetChildComponetScript<hr::Text>(self, "TxtAttribute");
 }
 
@@ -183,10 +183,10 @@ void HomePanel::InitPanel() {
   BtnRight = AddBtnBtnEvent("BtnRight", [this] {
     if (CurPanel) CurPanel->DeltaScrollVertical(0.5f);
   });
-  TransitionsGroup = node()->FindChild("TransitionsGroup");
+  TransitionsGroup = ScriptUtils::FindTheChildNode(node(), "TransitionsGroup");
   if (TransitionsGroup) {
-    ImgLeft = TransitionsGroup->FindChild("ImgLeft");
-    ImgRight = TransitionsGroup->FindChild("ImgRight");
+    ImgLeft = ScriptUtils::FindTheChildNode(TransitionsGroup.Get(), "ImgLeft");
+    ImgRight = ScriptUtils::FindTheChildNode(TransitionsGroup.Get(), "ImgRight");
   }
   for (hr::Node* cover : {ImgLeft.Get(), ImgRight.Get()})
     if (cover) cover->SetLocalScale({0, 1, 1});
@@ -273,7 +273,7 @@ void HomePanel::MarkTabs() {
   for (auto [tab, list] : tabs) {
     if (!tab) continue;
     const bool chosen = list && list == CurPanel.Get();
-    if (hr::Node* on = tab->node()->FindChild("Chosen")) on->SetActive(chosen);
+    if (hr::Node* on = ScriptUtils::FindTheChildNode(tab->node(), "Chosen")) on->SetActive(chosen);
     tab->node()->SetLocalScale(chosen ? hr::Vec3{1.06f, 1.06f, 1} : hr::Vec3{1, 1, 1});
   }
 }

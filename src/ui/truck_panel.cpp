@@ -17,7 +17,7 @@ namespace hayride {
 
 void UITruckItem::Awake() {
   ImgTruck = ScriptUtils::GetChildComponetScript<hr::Image>(node(), "ImgTruck");
-  ImgLock = ImgTruck ? ImgTruck->node()->FindChild("ImgLock") : nullptr;
+  ImgLock = ImgTruck ? ScriptUtils::FindTheChildNode(ImgTruck->node(), "ImgLock") : nullptr;
   if (auto* button = node()->GetComponent<hr::Button>())
     button->onClick.AddListener([this] {
       if (OnClickHandler) OnClickHandler();
@@ -31,8 +31,8 @@ void TruckPanel::InitPanel() {
   TxtLv = GetChildComponentByName<hr::Text>("TxtLv");
   TxtCapacity = GetChildComponentByName<hr::Text>("TxtCapacity");
   ImgTruckMain = GetChildComponentByName<hr::Image>("ImgTruckMain");
-  TruckItemGroup = node()->FindChild("TruckItemGroup");
-  MaxMark = node()->FindChild("MaxMark");
+  TruckItemGroup = ScriptUtils::FindTheChildNode(node(), "TruckItemGroup");
+  MaxMark = ScriptUtils::FindTheChildNode(node(), "MaxMark");
   UpgradeTruck_ = GetChildComponentByName<UIShopBurst>("UpgradeTruck");
 }
 

@@ -33,7 +33,8 @@ std::string MaxLabel() { return LocalizationManager::instance().GetLanguageText(
 void UIWeaponItem::Awake() {
   ImgWeapon = ScriptUtils::GetChildComponetScript<hr::Image>(node(), "ImgWeapon");
   TxtLock = ScriptUtils::GetChildComponetScript<hr::Text>(node(), "TxtLock");
-  Chosen = node()->FindChild("Chosen");
+  Chosen = ScriptUtils::FindTheChildNode(node(), "Chosen");
+  LockBadge = ScriptUtils::FindTheChildNode(node(), "LockBadge");
   if (auto* button = node()->GetComponent<hr::Button>())
     button->onClick.AddListener([this] {
       if (OnClickHandler) OnClickHandler();
@@ -49,6 +50,7 @@ void UIWeaponItem::SetUp(const SkillProduct& skill, bool locked, bool chosen) {
   }
   if (TxtLock) {
     TxtLock->node()->SetActive(locked);
+    if (LockBadge) LockBadge->SetActive(locked);
     TxtLock->SetText(LocalizationManager::instance().GetLanguageText("UnlockLevel_4", skill.UnlockLevel + 1));
   }
   if (Chosen) Chosen->SetActive(chosen && !locked);
@@ -72,8 +74,8 @@ void WeaponPanel::InitPanel() {
   TxtDescription_1 = GetChildComponentByName<hr::Text>("TxtDescription_1");
   TxtDescription_2 = GetChildComponentByName<hr::Text>("TxtDescription_2");
   ImgWeaponMain = GetChildComponentByName<hr::Image>("ImgWeaponMain");
-  WeaponItemGroup = node()->FindChild("WeaponItemGroup");
-  DescriptionPanel = node()->FindChild("DescriptionPanel");
+  WeaponItemGroup = ScriptUtils::FindTheChildNode(node(), "WeaponItemGroup");
+  DescriptionPanel = ScriptUtils::FindTheChildNode(node(), "DescriptionPanel");
   UpgradeWeapon = GetChildComponentByName<UIShopBurst>("UpgradeWeapon");
   if (DescriptionPanel) DescriptionPanel->SetActive(false);
 }
@@ -145,9 +147,12 @@ void WeaponPanel::ChangeWeapon() {
   if (TxtDescription_1) TxtDescription_1->SetText(loc.GetLanguageText(skill.content_1));
   if (TxtDescription_2)
     TxtDescription_2->SetText(skill.content_2.empty() ? std::string() : loc.GetLanguageText(skill.content_2));
-  if (TxtAttribute)
+  if (TxtAttribute) {
     TxtAttribute->SetText(skill.attributeItem.AttributeOperator ? skill.attributeItem.AttributeOperator->Description()
                                                                 : std::string());
+    // The swipe has no bonus: no empty badge.
+    if (hr::Node* badge = TxtAttribute->node()->parent()) badge->SetActive(!TxtAttribute->text().empty());
+  }
   if (ImgWeaponMain) ImgWeaponMain->SetSprite(LoadSpriteRef(skill.UIImage));
 }
 

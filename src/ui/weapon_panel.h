@@ -40,7 +40,7 @@ class UIWeaponItem : public hr::Component {
  private:
   hr::Ref<hr::Image> ImgWeapon;
   hr::Ref<hr::Text> TxtLock;
-  hr::Ref<hr::Node> Chosen;
+  hr::Ref<hr::Node> Chosen, LockBadge;
 };
 
 class WeaponPanel : public ShopSlidePanel {
