@@ -37,6 +37,10 @@ J ShopState(GameMain& root) {
   auto* home = dynamic_cast<HomePanel*>(ShownPanelNamed("HomePanel"));
   s["tab"] = home && !home->CurTabName().empty() ? J(home->CurTabName()) : J();
   s["changingTab"] = home && home->InTransition();
+  J cells = J::object();
+  if (home)
+    for (const auto& [id, offer] : home->CellStates()) cells[std::to_string(id)] = offer;
+  s["cells"] = cells;
   s["truckLevel"] = user.CarLevelId();
   s["truckSkin"] = user.CurCarSkinId();
   s["truckSkins"] = OwnedIds(user.CarSkin());
@@ -57,12 +61,16 @@ J ShopState(GameMain& root) {
     s["weaponScreen"] = {{"size", weapon->SizeLevelText()},
                          {"sizePrice", weapon->SizePriceText()},
                          {"duration", weapon->DurationLevelText()},
-                         {"durationPrice", weapon->DurationPriceText()}};
+                         {"durationPrice", weapon->DurationPriceText()},
+                         {"canSize", weapon->btnUpgradeSize() && weapon->btnUpgradeSize()->IsInteractableSelf()},
+                         {"canDuration", weapon->btnUpgradeDuration() && weapon->btnUpgradeDuration()->IsInteractableSelf()}};
   } else {
     s["weaponScreen"] = J();
   }
   if (auto* truck = dynamic_cast<TruckPanel*>(ShownPanelNamed("TruckPanel"))) {
-    s["truckScreen"] = {{"level", truck->LevelText()}, {"price", truck->PriceText()}};
+    s["truckScreen"] = {{"level", truck->LevelText()},
+                        {"price", truck->PriceText()},
+                        {"canUpgrade", truck->btnUpgradeTruck() && truck->btnUpgradeTruck()->IsInteractableSelf()}};
   } else {
     s["truckScreen"] = J();
   }

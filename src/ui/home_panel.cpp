@@ -83,6 +83,18 @@ void UICommonProductItem::BtnBuyOnClick() {
   }
 }
 
+std::string UICommonProductItem::OfferState() const {
+  if (!data_) return "";
+  auto on = [](const hr::Node* n) { return n && n->IsActiveSelf(); };
+  const hr::Node* self = node();
+  if (on(ScriptUtils::FindTheChildNode(self, "TxtEquip"))) return "equipped";
+  if (on(ScriptUtils::FindTheChildNode(self, "BtnApplySkin"))) return "equip";
+  if (on(ScriptUtils::FindTheChildNode(self, "TxtCheckIn"))) return "checkin";
+  if (BtnBuy && on(BtnBuy->node())) return "buy";
+  if (on(BtnBuyDisable.Get())) return "short";
+  return "";
+}
+
 // --- the skin cells ---------------------------------------------------------------------------------
 
 bool SkinIsCheckInPrize(bool carSkin, int skinId) {
@@ -425,6 +437,15 @@ void HomePanel::AfterPurchase(CurrencyType paid) {
 }
 
 void HomePanel::RefreshMainMenu() { RefreshShownPanel("MainPanel"); }
+
+std::vector<std::pair<int, std::string>> HomePanel::CellStates() const {
+  std::vector<std::pair<int, std::string>> out;
+  if (!CurPanel) return out;
+  for (hr::RecycleCell* cell : CurPanel->ActiveCells())
+    if (auto* item = dynamic_cast<UICommonProductItem*>(cell); item && item->data())
+      out.emplace_back(item->data()->id, item->OfferState());
+  return out;
+}
 
 std::string HomePanel::CurTabName() const {
   const MyScrollviewController* cur = CurPanel.Get();

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "economy/product.h"
 #include "engine/object.h"
@@ -71,6 +73,9 @@ class UICommonProductItem : public hr::RecycleCell {
   virtual void BtnBuyOnClick();
 
   UICommonProductData* data() const { return data_.get(); }
+  // What the cell offers now: "buy", "short" (not enough of its currency), "equip",
+  // "equipped", "checkin" (won by daily check-in), or "" with nothing bound.
+  std::string OfferState() const;
 
  protected:
   // The data as the kind of item this cell shows (null for another kind).
@@ -160,6 +165,8 @@ class HomePanel : public BasePanel {
   std::string CurTabName() const;
   bool InTransition() const { return beingTransition; }
   MyScrollviewController* CurList() const { return CurPanel.Get(); }
+  // The bound cells of the shown list, by item id.
+  std::vector<std::pair<int, std::string>> CellStates() const;
   MyScrollviewController* ShopList() const { return ShopScrollController.Get(); }
   MyScrollviewController* WardrobeList() const { return WardrobeScrollController.Get(); }
   MyScrollviewController* GarageList() const { return GarageScrollController.Get(); }
