@@ -49,6 +49,7 @@ void UICommonProductItem::UpdateContent(hr::ScrollItemData& item) {
 }
 
 void UICommonProductItem::RefreshUI() {
+  if (!RunningGame()) return;
   UICommonProductData* d = data_.get();
   if (!d) return;
   if (TxtName) TxtName->SetText(d->name);
@@ -139,6 +140,7 @@ void UISkinItemBase::RefreshUI() {
 }
 
 void UISkinItemBase::BtnApplySkinOnClick() {
+  if (!RunningGame()) return;
   UICommonProductData* d = data();
   if (!d) return;
   PlaySound(&AudioMgr::PlayEquip);
@@ -206,6 +208,7 @@ void HomePanel::InitPanel() {
 
 void HomePanel::Open() {
   BasePanel::Open();
+  if (!RunningGame(PanelName)) return;
   refreshClock_ = 0;
   ShowBalances(true);
 }
@@ -218,11 +221,13 @@ void HomePanel::Close() {
 }
 
 void HomePanel::RefreshPanel() {
+  if (!RunningGame()) return;
   ShowBalances(true);
   if (CurPanel) CurPanel->Refresh();
 }
 
 void HomePanel::Update() {
+  if (!RunningGame()) return;
   refreshClock_ += hr::Time::UnscaledDeltaTime();
   if (refreshClock_ < kRefreshSeconds) return;
   refreshClock_ = std::fmod(refreshClock_, kRefreshSeconds);
@@ -340,6 +345,7 @@ std::string BonusText(const AdditionalAttributeItem& item) {
 }  // namespace
 
 void HomePanel::RefreshCommonShop() {
+  if (!RunningGame()) return;
   if (!ShopScrollController) return;
   std::vector<std::shared_ptr<AbsUIScrollviewData>> items;
   for (const IncomeProduct& p : GameMain::instance()->GetGoldStore()->setting().IncomeProducts) {
@@ -352,6 +358,7 @@ void HomePanel::RefreshCommonShop() {
 }
 
 void HomePanel::RefreshWardrobe() {
+  if (!RunningGame()) return;
   if (!WardrobeScrollController) return;
   std::vector<std::shared_ptr<AbsUIScrollviewData>> items;
   for (const CharacterSkin& p : GameMain::instance()->GetGoldStore()->setting().CharacterSkins) {
@@ -366,6 +373,7 @@ void HomePanel::RefreshWardrobe() {
 }
 
 void HomePanel::RefreshGarageShop() {
+  if (!RunningGame()) return;
   if (!GarageScrollController) return;
   std::vector<std::shared_ptr<AbsUIScrollviewData>> items;
   for (const CarSkin& p : GameMain::instance()->GetGoldStore()->setting().carSkins) {
@@ -386,6 +394,7 @@ CurrencyType PaidIn(const GameProduct& p) { return p.currency; }
 }  // namespace
 
 int HomePanel::BuyIncomeHandler(int id) {
+  if (!RunningGame()) return 0;
   GameMain& root = *GameMain::instance();
   GoldStore& store = *root.GetGoldStore();
   const StoreReceipt r = store.BuyIncome(*root.GetUserData(), id, 1);
@@ -397,6 +406,7 @@ int HomePanel::BuyIncomeHandler(int id) {
 }
 
 int HomePanel::BuyCharacterSkinHandler(int id) {
+  if (!RunningGame()) return 0;
   GameMain& root = *GameMain::instance();
   GoldStore& store = *root.GetGoldStore();
   const StoreReceipt r = store.BuyCharacterSkin(*root.GetUserData(), id, 1);
@@ -408,6 +418,7 @@ int HomePanel::BuyCharacterSkinHandler(int id) {
 }
 
 int HomePanel::BuyCarSkinHandler(int id) {
+  if (!RunningGame()) return 0;
   GameMain& root = *GameMain::instance();
   GoldStore& store = *root.GetGoldStore();
   const StoreReceipt r = store.BuyCarSkin(*root.GetUserData(), id, 1);

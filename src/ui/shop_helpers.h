@@ -3,14 +3,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "core/debuger.h"
 #include "core/game_main.h"
 #include "engine/ui/recycle_list.h"
 #include "services/audio_mgr.h"
 #include "ui/ui_manager.h"
 
 namespace hayride {
+
+// The running game, or null before it has started (a panel built on its own, in a tool or a
+// test): the shop screens then show nothing and ignore their buttons. `opening` names the panel
+// that is being opened, which logs the reason once.
+inline GameMain* RunningGame(const char* opening = nullptr) {
+  GameMain* root = GameMain::instance();
+  if (!root && opening) Debuger::LogError(std::string(opening) + " shows nothing: the game has not started");
+  return root;
+}
 
 // Plays one of the audio manager's interface sounds (none in a game without audio).
 inline void PlaySound(void (AudioMgr::*play)()) {

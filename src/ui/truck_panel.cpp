@@ -37,11 +37,13 @@ void TruckPanel::InitPanel() {
 }
 
 void TruckPanel::RefreshPanel() {
+  if (!RunningGame(PanelName)) return;
   ChangeTruckSkin();
   RefreshBtnUpgrade();
 }
 
 void TruckPanel::ChangeTruckSkin() {
+  if (!RunningGame()) return;
   GameMain& root = *GameMain::instance();
   const UserData& user = *root.GetUserData();
   const auto& levels = root.GetGoldStore()->setting().carLevel;
@@ -70,12 +72,14 @@ void TruckPanel::ChangeTruckSkin() {
 }
 
 void TruckPanel::RefreshBtnUpgrade() {
+  if (!RunningGame()) return;
   if (BtnUpgradeTruck)
     BtnUpgradeTruck->SetInteractable(static_cast<double>(curPrice) <=
                                      static_cast<double>(GameMain::instance()->GetUserData()->Gold()));
 }
 
 void TruckPanel::UpgradeTruck() {
+  if (!RunningGame()) return;
   GameMain& root = *GameMain::instance();
   UserData& user = *root.GetUserData();
   const StoreReceipt r = root.GetGoldStore()->BuyCarLevel(user, user.CarLevelId() + 1, 1);

@@ -81,6 +81,7 @@ void WeaponPanel::InitPanel() {
 }
 
 void WeaponPanel::RefreshPanel() {
+  if (!RunningGame(PanelName)) return;
   RefreshWeaponItems();
   ChangeWeapon();
   RefreshBtnUpgrade();
@@ -90,6 +91,7 @@ void WeaponPanel::RefreshPanel() {
 int WeaponPanel::EquippedId() const { return GameMain::instance()->GetUserData()->CurSkillId(); }
 
 void WeaponPanel::RefreshWeaponItems() {
+  if (!RunningGame()) return;
   if (!WeaponItemGroup) return;
   const auto& skills = GameMain::instance()->GetSkillManager()->GetAllSkils();
   const UserData& user = *GameMain::instance()->GetUserData();
@@ -115,6 +117,7 @@ void WeaponPanel::RefreshWeaponItems() {
 }
 
 void WeaponPanel::OnItemClick(int skillId) {
+  if (!RunningGame()) return;
   PlaySound(&AudioMgr::PlayEquip);
   GameMain::instance()->GetSkillManager()->ChangeSkill(skillId);
   ChangeWeapon();
@@ -123,6 +126,7 @@ void WeaponPanel::OnItemClick(int skillId) {
 }
 
 void WeaponPanel::ChangeWeapon() {
+  if (!RunningGame()) return;
   GameMain& root = *GameMain::instance();
   SkillManager& skills = *root.GetSkillManager();
   const int id = EquippedId();
@@ -157,16 +161,19 @@ void WeaponPanel::ChangeWeapon() {
 }
 
 void WeaponPanel::RefreshBtnUpgrade() {
+  if (!RunningGame()) return;
   const double gold = static_cast<double>(GameMain::instance()->GetUserData()->Gold());
   if (BtnUpgradeSize) BtnUpgradeSize->SetInteractable(sizeMax || gold >= curPriceSize);
   if (BtnUpgradeDuration) BtnUpgradeDuration->SetInteractable(durationMax || gold >= curPriceDuration);
 }
 
 void WeaponPanel::UpgradeSize() {
+  if (!RunningGame()) return;
   AfterUpgrade(static_cast<int>(GameMain::instance()->GetSkillManager()->BuySkillSizeLv(EquippedId())));
 }
 
 void WeaponPanel::UpgradeDuration() {
+  if (!RunningGame()) return;
   AfterUpgrade(static_cast<int>(GameMain::instance()->GetSkillManager()->BuySkillDurationLv(EquippedId())));
 }
 
