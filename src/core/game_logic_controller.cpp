@@ -142,9 +142,6 @@ void GameLogicController::StartGame(const LevelData& level) {
   victoryWait_.Cancel();
   lockProgress = false;
   InPlayGame = true;
-  // The level covers the menu: a return to the game now resumes the level and pays no offline
-  // income (the farm's timers resume and pay on).
-  if (GameMain* root = GameMain::instance()) root->SetShownScreen(ShownScreen::Other);
   hr::Vec3 range = s.spawnSetting.spawnOffset;
   if (SpawnPoint* e = GetEnemySpawnPoint()) {
     e->SetSpawnData(&level.Items, s.spawnSetting, level.Interval, level.Probability, level.intervalCurve,
@@ -251,8 +248,6 @@ void GameLogicController::CloseGameLogic() {
 
 void GameLogicController::CleanGameScene() {
   gameScene->ClearGameScene();
-  // The field is emptied on the way back to the main menu.
-  if (GameMain* root = GameMain::instance()) root->SetShownScreen(ShownScreen::Main);
 }
 
 void GameLogicController::SettleGame(bool isPass) {

@@ -17,4 +17,7 @@ void RegisterPanelComponents();
 // The shop screens' components (shops_components.cpp).
 void RegisterShopsComponents();
 
+// The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
+void RegisterMenuComponents();
+
 }  // namespace hayride
