@@ -34,6 +34,10 @@ J OwnedIds(const IntMap<V>& map) {
 J ShopState(GameMain& root) {
   const UserData& user = *root.GetUserData();
   J s;
+  J screens = J::array();
+  for (const char* name : {"HomePanel", "WeaponPanel", "TruckPanel"})
+    if (ShownPanelNamed(name)) screens.push_back(name);
+  s["screens"] = screens;
   auto* home = dynamic_cast<HomePanel*>(ShownPanelNamed("HomePanel"));
   s["tab"] = home && !home->CurTabName().empty() ? J(home->CurTabName()) : J();
   s["changingTab"] = home && home->InTransition();
@@ -115,7 +119,10 @@ void RegisterShopCommands() {
              user.SetGold(gold);
              user.SetDiamond(static_cast<int32_t>(diamonds));
              RefreshShownPanel("GoldPanel");
-             RefreshShownPanel("MainPanel");
+             if (MainPanel* main = ShownMainMenu()) {
+               main->RefreshGold();
+               main->RefreshDiamond();
+             }
            },
        .check = [](const ScriptArgs& args) -> std::string {
          int64_t v = 0;

@@ -217,7 +217,10 @@ void HomePanel::Close() {
   BasePanel::Close();
   PlaySound(&AudioMgr::PlayClose);
   // The main menu draws the truck and the farmer in the skins chosen here.
-  RefreshMainMenu();
+  if (MainPanel* main = ShownMainMenu()) {
+    main->ChangeCarSkin();
+    main->ChangeRoleSkin();
+  }
 }
 
 void HomePanel::RefreshPanel() {
@@ -447,7 +450,12 @@ void HomePanel::AfterPurchase(CurrencyType paid) {
   }
 }
 
-void HomePanel::RefreshMainMenu() { RefreshShownPanel("MainPanel"); }
+void HomePanel::RefreshMainMenu() {
+  if (MainPanel* main = ShownMainMenu()) {
+    main->RefreshGold();
+    main->RefreshDiamond();
+  }
+}
 
 std::vector<std::pair<int, std::string>> HomePanel::CellStates() const {
   std::vector<std::pair<int, std::string>> out;

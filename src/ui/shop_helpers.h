@@ -10,6 +10,7 @@
 #include "core/game_main.h"
 #include "engine/ui/recycle_list.h"
 #include "services/audio_mgr.h"
+#include "ui/main_panel.h"
 #include "ui/ui_manager.h"
 
 namespace hayride {
@@ -41,6 +42,9 @@ inline BasePanel* ShownPanelNamed(std::string_view name) {
 inline void RefreshShownPanel(std::string_view name) {
   if (BasePanel* p = ShownPanelNamed(name)) p->RefreshPanel();
 }
+
+// The main menu when it is shown (the shops slide over it and it mirrors what they change).
+inline MainPanel* ShownMainMenu() { return dynamic_cast<MainPanel*>(ShownPanelNamed("MainPanel")); }
 
 // The item a cell was just bound to, shared with the list that holds it; a cell outside a list
 // gets a view of the item that does not own it.

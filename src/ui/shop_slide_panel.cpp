@@ -61,7 +61,7 @@ void ShopSlidePanel::PanelRootTween(bool close) {
   if (!root && !group) seq->AppendInterval(kSlideSeconds);
   if (close) {
     // The main menu takes its side buttons back while this one slides away.
-    RefreshShownPanel("MainPanel");
+    if (MainPanel* main = ShownMainMenu()) main->MoveBtnGroup(false);
     seq->AppendCallback([name = Name()] { UIManager::Instance()->ClosePanel(name); });
   }
   seq->SetTarget(node());

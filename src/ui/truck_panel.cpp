@@ -68,7 +68,7 @@ void TruckPanel::ChangeTruckSkin() {
   }
   if (ImgTruckMain)
     if (const GameProduct* skin = root.GetCurCarSkin()) ImgTruckMain->SetSprite(LoadSpriteRef(skin->UIImage));
-  RefreshShownPanel("MainPanel");
+  if (MainPanel* main = ShownMainMenu()) main->ChangeCarSkin();
 }
 
 void TruckPanel::RefreshBtnUpgrade() {
@@ -90,6 +90,10 @@ void TruckPanel::UpgradeTruck() {
     if (ImgTruckMain && ImgTruckMain->node()) {
       hr::Tweens::Kill(ImgTruckMain->node(), true);
       hr::Tweens::PunchScale(ImgTruckMain->node(), {0.25f, 0.25f, 0}, 0.45f, 8, 0.8f)->SetUpdate(true);
+    }
+    if (MainPanel* main = ShownMainMenu()) {
+      main->RefreshTruckLv(true);
+      main->RefreshGold();
     }
     RefreshShownPanel("GoldPanel");
   } else {

@@ -122,7 +122,7 @@ void WeaponPanel::OnItemClick(int skillId) {
   GameMain::instance()->GetSkillManager()->ChangeSkill(skillId);
   ChangeWeapon();
   RefreshWeaponItems();
-  RefreshShownPanel("MainPanel");
+  if (MainPanel* main = ShownMainMenu()) main->RefreshWeapon();
 }
 
 void WeaponPanel::ChangeWeapon() {
@@ -184,7 +184,7 @@ void WeaponPanel::AfterUpgrade(int receipt) {
       hr::Tweens::Kill(ImgWeaponMain->node(), true);
       hr::Tweens::PunchScale(ImgWeaponMain->node(), {0.3f, 0.3f, 0}, 0.45f, 8, 0.8f)->SetUpdate(true);
     }
-    RefreshShownPanel("MainPanel");
+    if (MainPanel* main = ShownMainMenu()) main->RefreshGold();
     RefreshShownPanel("GoldPanel");
   }
   PlaySound(&AudioMgr::PlayPurchase);

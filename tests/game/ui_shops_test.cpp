@@ -76,7 +76,7 @@ tap BtnBuy
 wait 0.6
 expect gold 700
 expect diamonds 0
-expect panels "[\"HomePanel\"]"
+expect shop.screens "[\"HomePanel\"]"
 quit
 )");
   EXPECT_EQ(r.code, 0) << r.err;
@@ -212,7 +212,7 @@ tap-at 960 20
 wait 0.1
 expect-panel )" + panel + R"(
 wait 0.2
-expect panels []
+expect shop.screens []
 quit
 )");
     EXPECT_EQ(r.code, 0) << panel << r.err;
