@@ -25,6 +25,7 @@
 #include "ui/reward_panel.h"
 #include "ui/settlement_panel.h"
 #include "ui/ui_manager.h"
+#include "util/project_helper.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "economy/product.h"
@@ -269,9 +270,54 @@ void RegisterSettleState() {
   });
 }
 
+// `reward KIND ...`: queues a reward in the reward pop-up, as a screen of the game would.
+std::string CheckReward(const ScriptArgs& args) {
+  const std::string& kind = args[0];
+  double n = 0;
+  if (kind == "gold" || kind == "diamond") {
+    if (args.size() != 2) return "expected reward " + kind + " AMOUNT";
+    return ParseScriptNumber(args[1], 0, 1e15, "AMOUNT", n);
+  }
+  if (kind == "common") return args.size() == 3 ? "" : "expected reward common TEXT_KEY PICTURE";
+  if (kind == "animal") {
+    if (args.size() != 4) return "expected reward animal TEXT_KEY PICTURE COUNT";
+    return ParseScriptNumber(args[3], 1, 1e6, "COUNT", n);
+  }
+  return "expected gold, diamond, common or animal, got " + kind;
+}
+
+void QueueReward(const ScriptArgs& args, ScriptContext& ctx) {
+  RewardPanel* panel = UIManager::Instance()->OpenPanel<RewardPanel>();
+  if (!panel) {
+    ctx.Fail("the reward pop-up cannot open");
+    return;
+  }
+  const std::string& kind = args[0];
+  auto& texts = LocalizationManager::instance();
+  double n = 0;
+  if (kind == "gold" || kind == "diamond") {
+    ParseDouble(args[1], n);
+    const std::string amount = ProjectHelper::ShowNumber(static_cast<int64_t>(n), true);
+    kind == "gold" ? panel->ShowGoldReward(amount) : panel->ShowDiamondReward(amount);
+  } else if (kind == "common") {
+    panel->ShowCommonReward(texts.GetLanguageText(args[1]), "", SpriteRef{args[2]});
+  } else {
+    ParseDouble(args[3], n);
+    panel->ShowAnimalReward(texts.GetLanguageText(args[1]), "", SpriteRef{args[2]}, static_cast<int>(n));
+  }
+}
+
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
   RegisterSettleState();
+  ScriptCommands::Register(
+      "reward",
+      {.minArgs = 2,
+       .maxArgs = 4,
+       .usage = "reward KIND ARGS...",
+       .handler = QueueReward,
+       .check = CheckReward,
+       .help = "queue a reward pop-up: gold N, diamond N, common KEY PICTURE, animal KEY PICTURE COUNT"});
 
   ScriptCommands::Register(
       "open",
