@@ -21,8 +21,6 @@
 #include "gameplay/items/prop_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "engine/ui/input.h"
-#include "ui/settlement_panel.h"
-#include "ui/ui_manager.h"
 
 namespace hayride {
 
@@ -294,21 +292,18 @@ void LevelBot::BetweenLevels(float dt) {
                   std::to_string(level->CalcTotalScore()) + ", grade " +
                   std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
                   std::to_string(level->CalcDiamond()) + " diamonds");
-    betweenWait_ = 1.5f;
+    betweenWait_ = 3.5f;  // the result counts up
   }
   betweenWait_ -= dt;
   if (betweenWait_ > 0) return;
-  // The result screen is left as a player leaves it: collect (or go back) once the count is
-  // done, close an interstitial that comes up, and wait until the screen has gone.
-  if (UIManager::HasInstance() && UIManager::Instance()->IsShowed(SettlementPanel::panelName)) {
-    auto* settle = UIManager::Instance()->GetShowedPanel<SettlementPanel>();
-    if (settle && !settle->IsLeaving() && !settle->IsCounting())
-      scene.isPass ? settle->BtnPickGoldOnClick() : settle->BtnBackMainOnClick();
-    if (settle && settle->IsWaitingInterstitial())
-      if (auto at = hr::Input::FindTapTarget("BtnClose")) hr::Input::InjectTap(*at);
-    betweenWait_ = 0.5f;
-    return;
-  }
+  // The result screen is left as a player leaves it: a tap on collect (or back), on the close
+  // button of an interstitial that comes up, and again until the screen has gone.
+  for (const char* button : {"BtnClose", "BtnPickGold", "BtnBackMain"})
+    if (auto at = hr::Input::FindTapTarget(button)) {
+      hr::Input::InjectTap(*at);
+      betweenWait_ = 0.5f;
+      return;
+    }
   GameCity* city = root->GetGameCityMgr();
   if (!city) return;
   const LevelData& next = city->GetCurLevel();
