@@ -52,6 +52,7 @@ void RegisterPanelComponents() {
   ListFields(hr::ComponentRegistry::Register<FocusScrollviewController>("FocusScrollviewController"));
   RegisterShopsComponents();
   RegisterMenuComponents();
+  RegisterSettleComponents();
 }
 
 }  // namespace hayride

@@ -20,4 +20,9 @@ void RegisterShopsComponents();
 // The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
 void RegisterMenuComponents();
 
+// The result screen and the reward pop-up:
+//   SettlementPanel  panel component (no fields)
+//   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
+void RegisterSettleComponents();
+
 }  // namespace hayride

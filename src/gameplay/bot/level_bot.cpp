@@ -20,6 +20,7 @@
 #include "economy/product.h"
 #include "gameplay/items/prop_item.h"
 #include "gameplay/skills/skill_manager.h"
+#include "engine/ui/input.h"
 
 namespace hayride {
 
@@ -290,11 +291,19 @@ void LevelBot::BetweenLevels(float dt) {
     hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", score " +
                   std::to_string(level->CalcTotalScore()) + ", grade " +
                   std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
-                  std::to_string(level->SettleDiamond()) + " diamonds");
-    betweenWait_ = 1.5f;
+                  std::to_string(level->CalcDiamond()) + " diamonds");
+    betweenWait_ = 3.5f;  // the result counts up
   }
   betweenWait_ -= dt;
   if (betweenWait_ > 0) return;
+  // The result screen is left as a player leaves it: a tap on collect (or back), on the close
+  // button of an interstitial that comes up, and again until the screen has gone.
+  for (const char* button : {"BtnClose", "BtnPickGold", "BtnBackMain"})
+    if (auto at = hr::Input::FindTapTarget(button)) {
+      hr::Input::InjectTap(*at);
+      betweenWait_ = 0.5f;
+      return;
+    }
   GameCity* city = root->GetGameCityMgr();
   if (!city) return;
   const LevelData& next = city->GetCurLevel();
