@@ -8,7 +8,9 @@
 #include "core/game_main.h"
 #include "core/settings/prize_settings.h"
 #include "data/user_data.h"
+#include "economy/saturate.h"
 #include "economy/store.h"
+#include "economy/store_services.h"
 #include "engine/node.h"
 #include "engine/time.h"
 #include "engine/ui/ui_tweens.h"
@@ -35,6 +37,7 @@ void UICommonProductItem::Awake() {
   TxtName = ScriptUtils::GetChildComponetScript<hr::Text>(self, "TxtName");
   TxtContent = ScriptUtils::GetChildComponetScript<hr::Text>(self, "TxtContent");
   TxtPrice = ScriptUtils::GetChildComponetScript<hr::Text>(self, "TxtPrice");
+  TxtAmount = ScriptUtils::GetChildComponetScript<hr::Text>(self, "TxtAmount");
   ImgProduct = ScriptUtils::GetChildComponetScript<hr::Image>(self, "ImgProduct");
   ImgCurrency = ScriptUtils::GetChildComponetScript<hr::Image>(self, "ImgCurrency");
   BtnBuy = ScriptUtils::GetChildComponetScript<hr::Button>(self, "BtnBuy");
@@ -54,6 +57,12 @@ void UICommonProductItem::RefreshUI() {
   if (!d) return;
   if (TxtName) TxtName->SetText(d->name);
   if (TxtContent) TxtContent->SetText(d->content_1);
+  if (TxtAmount) {
+    TxtAmount->node()->SetActive(d->goldAmount >= 0);
+    if (d->goldAmount >= 0)
+      TxtAmount->SetText(LocalizationManager::instance().GetLanguageText(
+          "Shops_IncomeNow", ProjectHelper::ShowNumber(d->goldAmount, true)));
+  }
   if (TxtPrice) TxtPrice->SetText(ProjectHelper::ShowNumber(static_cast<int64_t>(d->price), true));
   if (ImgProduct) ImgProduct->SetSprite(d->UIImage);
   const UserData& user = *GameMain::instance()->GetUserData();
@@ -355,6 +364,7 @@ void HomePanel::RefreshCommonShop() {
     auto d = std::make_shared<UICommonProductData>();
     FillProduct(*d, p);
     d->BuyOperater = [this](int id) { return BuyIncomeHandler(id); };
+    d->goldAmount = SaturatingMul(StoreServices::instance().FarmIncomePerSecond(), static_cast<int64_t>(p.amount));
     items.push_back(std::move(d));
   }
   ShopScrollController->SetCellData(items);

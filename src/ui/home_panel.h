@@ -45,6 +45,8 @@ class UICommonProductData : public AbsUIScrollviewData {
   int price = 0;
   hr::SpritePtr UIImage;
   BuyProductAction BuyOperater;
+  // The gold an income pack pays at today's farm income; -1 for anything else.
+  int64_t goldAmount = -1;
 };
 
 class UICarSkinData : public UICommonProductData {
@@ -87,7 +89,7 @@ class UICommonProductItem : public hr::RecycleCell {
   static void Show(hr::Component* c, bool on);
   static void Show(hr::Node* n, bool on);
 
-  hr::Ref<hr::Text> TxtName, TxtContent, TxtPrice;
+  hr::Ref<hr::Text> TxtName, TxtContent, TxtPrice, TxtAmount;
   hr::Ref<hr::Image> ImgProduct, ImgCurrency;
   hr::Ref<hr::Button> BtnBuy;
   hr::Ref<hr::Node> BtnBuyDisable;

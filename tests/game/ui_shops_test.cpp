@@ -93,6 +93,9 @@ expect gold 5000
 expect diamonds 40
 expect shop.truckSkins [0,2]
 expect shop.cells.2 "equip"
+# the new truck pops up first
+wait-panel RewardPanel 1
+tap BtnBG
 tap BtnApplySkin
 expect shop.truckSkin 2
 expect shop.cells.0 "equip"
