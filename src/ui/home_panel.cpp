@@ -223,6 +223,15 @@ void HomePanel::Open() {
 }
 
 void HomePanel::Close() {
+  // A tab change cut short by leaving finishes now: the next visit starts with open covers and
+  // the tabs answering.
+  if (TransitionSeq && TransitionSeq->IsActive()) {
+    TransitionSeq->Kill();
+    if (auto swap = std::move(pendingSwap_)) swap();
+    for (hr::Node* cover : {ImgLeft.Get(), ImgRight.Get()})
+      if (cover) cover->SetLocalScale({0, 1, 1});
+  }
+  pendingSwap_ = nullptr;
   BasePanel::Close();
   PlaySound(&AudioMgr::PlayClose);
   // The main menu draws the truck and the farmer in the skins chosen here.
@@ -236,6 +245,11 @@ void HomePanel::RefreshPanel() {
   if (!RunningGame()) return;
   ShowBalances(true);
   if (CurPanel) CurPanel->Refresh();
+}
+
+void HomePanel::LocalizationRefresh() {
+  if (!RunningGame()) return;
+  if (CurPanel && curFill_) (this->*curFill_)();
 }
 
 void HomePanel::Update() {
@@ -312,10 +326,12 @@ void HomePanel::OpenShopPanel(MyScrollviewController* list, void (HomePanel::*fi
   if (TransitionSeq) TransitionSeq->Kill();
   beingTransition = true;
   auto swap = [this, list, fill] {
+    pendingSwap_ = nullptr;
     beingTransition = false;
     if (CurPanel && CurPanel.Get() != list && CurPanel->node()) CurPanel->node()->SetActive(false);
     if (list && list->node()) list->node()->SetActive(true);
     CurPanel = list;
+    curFill_ = fill;
     MarkTabs();
     (this->*fill)();
   };
@@ -326,6 +342,7 @@ void HomePanel::OpenShopPanel(MyScrollviewController* list, void (HomePanel::*fi
   } else {
     seq->AppendInterval(kCoverSeconds);
   }
+  pendingSwap_ = swap;
   seq->AppendInterval(kCoveredSeconds)->AppendCallback(swap);
   if (ImgLeft && ImgRight) {
     seq->Append(hr::Tweens::Scale(ImgLeft.Get(), hr::Vec3{0, 1, 1}, kCoverSeconds))

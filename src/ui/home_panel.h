@@ -145,6 +145,8 @@ class HomePanel : public BasePanel {
   void Open() override;
   void Close() override;
   void RefreshPanel() override;
+  // Refills the shown list, whose names and descriptions are kept as text.
+  void LocalizationRefresh() override;
   void Update() override;
 
   void OpenCommonShop();
@@ -189,6 +191,9 @@ class HomePanel : public BasePanel {
   hr::Ref<MyScrollviewController> CurPanel;
   bool beingTransition = false;
   hr::SequencePtr TransitionSeq;
+  void (HomePanel::*curFill_)() = nullptr;
+  // The swap behind the covers of the running tab change, until it has run.
+  std::function<void()> pendingSwap_;
 
   // The balances as shown: they roll toward the stored ones, so a purchase counts down.
   double shownGold_ = -1, shownDiamond_ = -1;

@@ -202,6 +202,16 @@ expect shop.changingTab false
 tap BtnGarage
 wait 0.6
 expect shop.tab "garage"
+# leaving in the middle of a change finishes it; the next visit answers the tabs at once
+tap BtnWardrobe
+wait 0.1
+close HomePanel
+open HomePanel
+expect shop.tab "wardrobe"
+expect shop.changingTab false
+tap BtnShop
+wait 0.6
+expect shop.tab "shop"
 quit
 )");
   EXPECT_EQ(r.code, 0) << r.err;
