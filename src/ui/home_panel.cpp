@@ -128,7 +128,7 @@ void UISkinItemBase::Awake() {
 void UISkinItemBase::RefreshUI() {
   UICommonProductItem::RefreshUI();
   UICommonProductData* d = data();
-  if (!d) return;
+  if (!d || !RunningGame()) return;
   const UserData& user = *GameMain::instance()->GetUserData();
   const bool car = IsCarSkin();
   const bool checkIn = SkinIsCheckInPrize(car, d->id);

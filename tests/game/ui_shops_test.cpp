@@ -82,38 +82,42 @@ quit
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
+// Skin 2 of each list costs 60 diamonds; its bonus replaces the starting skin's.
+struct SkinCase {
+  const char* tab;
+  const char* owned;     // the state field of the owned skins
+  const char* equipped;  // and of the equipped one
+  const char* oldBonus;  // the starting skin's multiplier, 0.05 before
+  const char* newBonus;  // skin 2's, raised by 0.1
+  const char* newBefore;
+  const char* newAfter;
+};
+
 TEST_F(ShopScriptTest, ADiamondSkinIsPaidInDiamondsAndEquippingMovesTheMarkAndTheBonus) {
-  auto r = Run(R"(wallet 5000 100
-open HomePanel
-tap BtnGarage
-wait 0.6
-expect shop.bonus.income 0.05
-tap BtnBuy
-expect gold 5000
-expect diamonds 40
-expect shop.truckSkins [0,2]
-expect shop.cells.2 "equip"
-# the new truck pops up first
-wait-panel RewardPanel 1
-tap BtnBG
-tap BtnApplySkin
-expect shop.truckSkin 2
-expect shop.cells.0 "equip"
-expect shop.cells.2 "equipped"
-expect shop.bonus.income 0.0
-expect shop.bonus.incomeSpeed 0.1
-quit
-)");
-  ASSERT_EQ(r.code, 0) << r.err;
-  // The next launch starts with the skin and its bonus, and without the old one's.
-  r = Run(R"(wait 0.1
-expect shop.truckSkin 2
-expect shop.bonus.income 0.0
-expect shop.bonus.incomeSpeed 0.1
-expect diamonds 40
-quit
-)");
-  EXPECT_EQ(r.code, 0) << r.err;
+  // The truck's own income bonus stays while the farmer's clothes change.
+  const SkinCase cases[] = {{"BtnGarage", "truckSkins", "truckSkin", "income", "incomeSpeed", "0.0", "0.1"},
+                            {"BtnWardrobe", "roleSkins", "roleSkin", "animalScore", "income", "0.05", "0.15"}};
+  for (const SkinCase& c : cases) {
+    SCOPED_TRACE(c.tab);
+    std::error_code ec;
+    fs::remove_all(dir_ / "data", ec);
+    const std::string owned = std::string("expect shop.") + c.owned, equipped = std::string("expect shop.") + c.equipped,
+                      oldBonus = std::string("expect shop.bonus.") + c.oldBonus,
+                      newBonus = std::string("expect shop.bonus.") + c.newBonus;
+    auto r = Run("wallet 5000 100\nopen HomePanel\ntap " + std::string(c.tab) + "\nwait 0.6\n" + oldBonus +
+                 " 0.05\n" + newBonus + " " + c.newBefore + "\n" +
+                 "tap BtnBuy\nexpect gold 5000\nexpect diamonds 40\n" + owned + " [0,2]\n" +
+                 "expect shop.cells.2 \"equip\"\n"
+                 "# the new skin pops up first\n"
+                 "wait-panel RewardPanel 1\ntap BtnBG\n"
+                 "tap BtnApplySkin\n" +
+                 equipped + " 2\nexpect shop.cells.0 \"equip\"\nexpect shop.cells.2 \"equipped\"\n" + oldBonus +
+                 " 0.0\n" + newBonus + " " + c.newAfter + "\nquit\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    // The next launch starts with the skin and its bonus, and without the old one's.
+    r = Run("wait 0.1\n" + equipped + " 2\n" + oldBonus + " 0.0\n" + newBonus + " " + c.newAfter + "\nexpect diamonds 40\nquit\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+  }
 }
 
 TEST_F(ShopScriptTest, TheTruckUpgradesToItsLastLevelAndNoFurther) {
