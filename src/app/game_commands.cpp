@@ -10,6 +10,7 @@
 #include "app/bot_commands.h"
 #include "app/menu_commands.h"
 #include "app/script.h"
+#include "app/shop_commands.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
 #include "economy/game_city.h"
@@ -28,6 +29,7 @@
 #include "ui/game_panel.h"
 #include "ui/achievement_panel.h"
 #include "ui/ui_manager.h"
+#include "util/project_helper.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "economy/product.h"
@@ -279,6 +281,43 @@ void RegisterAchievementState() {
   });
 }
 
+// `reward KIND ...`: queues a reward in the reward pop-up, as a screen of the game would.
+std::string CheckReward(const ScriptArgs& args) {
+  const std::string& kind = args[0];
+  double n = 0;
+  if (kind == "gold" || kind == "diamond") {
+    if (args.size() != 2) return "expected reward " + kind + " AMOUNT";
+    return ParseScriptNumber(args[1], 0, 1e15, "AMOUNT", n);
+  }
+  if (kind == "common") return args.size() == 3 ? "" : "expected reward common TEXT_KEY PICTURE";
+  if (kind == "animal") {
+    if (args.size() != 4) return "expected reward animal TEXT_KEY PICTURE COUNT";
+    return ParseScriptNumber(args[3], 1, 1e6, "COUNT", n);
+  }
+  return "expected gold, diamond, common or animal, got " + kind;
+}
+
+void QueueReward(const ScriptArgs& args, ScriptContext& ctx) {
+  RewardPanel* panel = UIManager::Instance()->OpenPanel<RewardPanel>();
+  if (!panel) {
+    ctx.Fail("the reward pop-up cannot open");
+    return;
+  }
+  const std::string& kind = args[0];
+  auto& texts = LocalizationManager::instance();
+  double n = 0;
+  if (kind == "gold" || kind == "diamond") {
+    ParseDouble(args[1], n);
+    const std::string amount = ProjectHelper::ShowNumber(static_cast<int64_t>(n), true);
+    kind == "gold" ? panel->ShowGoldReward(amount) : panel->ShowDiamondReward(amount);
+  } else if (kind == "common") {
+    panel->ShowCommonReward(texts.GetLanguageText(args[1]), "", SpriteRef{args[2]});
+  } else {
+    ParseDouble(args[3], n);
+    panel->ShowAnimalReward(texts.GetLanguageText(args[1]), "", SpriteRef{args[2]}, static_cast<int>(n));
+  }
+}
+
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
   RegisterSettleState();
@@ -296,6 +335,14 @@ void RegisterPanelCommands() {
     out["hp"] = hud->intHp;
     out["score"] = hud->gameScore;
   });
+  ScriptCommands::Register(
+      "reward",
+      {.minArgs = 2,
+       .maxArgs = 4,
+       .usage = "reward KIND ARGS...",
+       .handler = QueueReward,
+       .check = CheckReward,
+       .help = "queue a reward pop-up: gold N, diamond N, common KEY PICTURE, animal KEY PICTURE COUNT"});
 
   ScriptCommands::Register(
       "open",
@@ -589,6 +636,7 @@ void RegisterGameCommands() {
        .help = "the game loses or regains the focus (as when the player leaves the app)"});
 
   RegisterPanelCommands();
+  RegisterShopCommands();
 }
 
 }  // namespace hayride

@@ -257,6 +257,7 @@ void GameLogicController::CleanGameScene() {
 void GameLogicController::SettleGame(bool isPass) {
   GameScene& scene = *gameScene;
   if (scene.AlreadySettle()) return;
+  ++settleCount_;
   InPlayGame = false;
   // Nothing more is launched into a settled level, however it ended.
   PauseSpawn();

@@ -77,15 +77,20 @@ void SettlementPanel::InitPanel() {
 }
 
 void SettlementPanel::RefreshPanel() {
-  ++opening_;
-  paid_ = false;
-  paidDiamonds_ = 0;
-  leaving_ = false;
-  waitingInterstitial_ = false;
+  GameLogicController* level = Level();
+  // A new settlement starts afresh; redrawing the same one (a language change, opening it
+  // again) keeps what was paid, so nothing is paid twice.
+  const int settlement = level ? level->SettleCount() : 0;
+  if (settlement != opening_) {
+    opening_ = settlement;
+    paid_ = false;
+    paidDiamonds_ = 0;
+    leaving_ = false;
+    waitingInterstitial_ = false;
+  }
   starShown_ = {};
   hr::Tweens::Kill(this);
 
-  GameLogicController* level = Level();
   const GameScene* scene = level ? &level->GetGameScene() : nullptr;
   isPass_ = scene && scene->isPass;
   expectScore_ = scene ? scene->level.ExpectScore : 0;
@@ -296,11 +301,19 @@ void SettlementPanel::PlayCelebration(hr::Node* group, bool isPass) {
 // --- buttons ---------------------------------------------------------------------------------
 
 void SettlementPanel::BtnPickGoldOnClick() {
-  if (leaving_ || paid_ || !isPass_) return;
+  if (leaving_ || !isPass_) return;
   if (AudioMgr* audio = Audio()) audio->PlayClick();
-  if (GameLogicController* level = Level()) paidDiamonds_ = level->PickupSettleDiamond(1);
+  if (!paid_)
+    if (GameLogicController* level = Level()) paidDiamonds_ = level->PickupSettleDiamond(1);
   paid_ = true;
   LeaveWithInterstitialRule();
+}
+
+void SettlementPanel::Close() {
+  // Shown again without a new settlement, the screen can still be left (paying nothing more).
+  leaving_ = false;
+  waitingInterstitial_ = false;
+  BasePanel::Close();
 }
 
 void SettlementPanel::BtnAdsOnClick() {

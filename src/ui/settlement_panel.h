@@ -11,9 +11,10 @@
 // ready, and the screen is left when it closes; with none ready the next leave tries again.
 // Leaving after the rewarded video skips that rule.
 //
-// The diamonds are paid once per settlement: after a collect, or a video watched to the end,
-// further taps do nothing, and an answer from an advertisement that belongs to an earlier
-// opening (or comes after the player has left) is ignored.
+// The diamonds are paid once per settlement of a level: after a collect, or a video watched to
+// the end, further taps pay nothing (redrawing or reopening the screen for the same settlement
+// does not change that), and an answer from an advertisement that belongs to an earlier
+// settlement (or comes after the player has left) is ignored.
 #pragma once
 
 #include <array>
@@ -39,6 +40,7 @@ class SettlementPanel : public BasePanel {
 
   void InitPanel() override;
   void RefreshPanel() override;
+  void Close() override;
 
   void BtnPickGoldOnClick();
   void BtnAdsOnClick();
@@ -85,7 +87,7 @@ class SettlementPanel : public BasePanel {
   int64_t scoreDiamond = 0;
 
   // Per opening.
-  int opening_ = 0;  // counts openings, so late answers of an earlier one are told apart
+  int opening_ = -1;  // the level settlement shown, so late answers of an earlier one are told apart
   bool isPass_ = false;
   bool paid_ = false;
   int64_t paidDiamonds_ = 0;

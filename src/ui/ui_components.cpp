@@ -54,6 +54,9 @@ void RegisterPanelComponents() {
   RegisterSettleComponents();
   RegisterHudComponents();
   RegisterMapComponents();
+  RegisterShopsComponents();
+  RegisterMenuComponents();
+  RegisterSettleComponents();
 }
 
 }  // namespace hayride

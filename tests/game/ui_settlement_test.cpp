@@ -199,6 +199,9 @@ TEST_F(Settlement, CollectPaysOnceHoweverOftenTappedAndLeavesBehindTheCover) {
   EXPECT_EQ(Diamonds(), before + n);
   EXPECT_TRUE(panel->IsLeaving());
   EXPECT_TRUE(Shown("TransitionPanel"));
+  UIManager::Instance()->OpenPanel(SettlementPanel::panelName);  // opened again for the same level
+  Click("BtnPickGold");
+  EXPECT_EQ(Diamonds(), before + n);
   EXPECT_TRUE(Shown(SettlementPanel::panelName)) << "the screens swap once the cover is up";
   Run(1.0);
   EXPECT_FALSE(Shown(SettlementPanel::panelName));
@@ -228,6 +231,11 @@ TEST_F(Settlement, AHouseAdWatchedToTheEndPaysDoubleOnceAndTheRewardCloseLeaves)
   EXPECT_EQ(reward->ShownGroup(), "RewardCurrency");
   EXPECT_EQ(reward->ShownText(), ProjectHelper::ShowNumber(int64_t{2} * n, true));
   Click("BtnPickGold");  // under the pop-up: no second payment
+  EXPECT_EQ(Diamonds(), before + 2 * n);
+  // A language change redraws every shown screen; the settlement stays paid.
+  run.Script("language zh_tw\n");
+  Click("BtnPickGold");
+  Click("BtnAds");
   EXPECT_EQ(Diamonds(), before + 2 * n);
   EXPECT_TRUE(Shown(SettlementPanel::panelName)) << "the pop-up's close leaves, nothing earlier";
 
