@@ -15,8 +15,8 @@ void RegisterMenuCommands() {
     if (!UIManager::HasInstance() || !UIManager::Instance()->IsShowed(MainPanel::panelName)) return;
     auto* menu = UIManager::Instance()->GetShowedPanel<MainPanel>();
     if (!menu) return;
-    out["gold"] = menu->curGold();
-    out["diamonds"] = menu->curDiamond();
+    out["goldShown"] = menu->curGold();
+    out["diamondsShown"] = menu->curDiamond();
     out["level"] = menu->LevelText();
     out["openStep"] = MainOpenStepName(menu->lastOpenStep());
   });

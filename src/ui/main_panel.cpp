@@ -28,6 +28,7 @@
 #include "services/audio_mgr.h"
 #include "services/localization_manager.h"
 #include "ui/dialog_box.h"
+#include "ui/home_panel.h"
 #include "ui/transition_panel.h"
 #include "ui/ui_manager.h"
 #include "util/project_helper.h"
@@ -144,11 +145,11 @@ void MainPanel::InitPanel() {
     Click();
     Show("CheckInPanel");
   });
-  AddBtnBtnEvent("BtnMyHome", [this] { OpenHome("OpenCommonShop", TrackEventName::BtnShopClick); });
-  AddBtnBtnEvent("GoldPanel", [this] { OpenHome("OpenCommonShop", TrackEventName::BtnGoldClick); });
-  AddBtnBtnEvent("DiamondPanel", [this] { OpenHome("OpenCommonShop", TrackEventName::BtnDiamondClick); });
-  AddBtnBtnEvent("ImgTruck", [this] { OpenHome("OpenGarageShop", TrackEventName::BtnCarClick); });
-  AddBtnBtnEvent("ImgCharacter", [this] { OpenHome("OpenWardrobeShop", TrackEventName::BtnRoleClick); });
+  AddBtnBtnEvent("BtnMyHome", [this] { OpenHome(&HomePanel::OpenCommonShop, TrackEventName::BtnShopClick); });
+  AddBtnBtnEvent("GoldPanel", [this] { OpenHome(&HomePanel::OpenCommonShop, TrackEventName::BtnGoldClick); });
+  AddBtnBtnEvent("DiamondPanel", [this] { OpenHome(&HomePanel::OpenCommonShop, TrackEventName::BtnDiamondClick); });
+  AddBtnBtnEvent("ImgTruck", [this] { OpenHome(&HomePanel::OpenGarageShop, TrackEventName::BtnCarClick); });
+  AddBtnBtnEvent("ImgCharacter", [this] { OpenHome(&HomePanel::OpenWardrobeShop, TrackEventName::BtnRoleClick); });
   AddBtnBtnEvent("BtnUnlockCity", [] {
     if (GameCity* city = GameMain::instance()->GetGameCityMgr()) city->UnlockCity(1);
   });
@@ -472,10 +473,9 @@ void MainPanel::BtnWeaponClick() {
   weaponShake_ = hr::Tweens::ShakeRotation(ImgWeapon->node(), 0.8f, 90, 10, 90, true)->SetUpdate(true);
 }
 
-void MainPanel::OpenHome(const char* tab, std::string_view trackEvent) {
+void MainPanel::OpenHome(void (HomePanel::*tab)(), std::string_view trackEvent) {
   Click();
-  // The home shop opens on the tab it is handed.
-  if (BasePanel* home = UIManager::Instance()->OpenPanel("HomePanel")) home->SetUpData({std::string(tab)});
+  if (HomePanel* home = UIManager::Instance()->OpenPanel<HomePanel>()) (home->*tab)();
   Track(trackEvent);
 }
 

@@ -35,6 +35,7 @@ class Text;
 namespace hayride {
 
 class DialogBox;
+class HomePanel;
 class TimerObj;
 struct LevelData;
 
@@ -100,7 +101,7 @@ class MainPanel : public BasePanel {
 
  private:
   void TakeOpenStep(MainOpenStep step);
-  void OpenHome(const char* tab, std::string_view trackEvent);
+  void OpenHome(void (HomePanel::*tab)(), std::string_view trackEvent);
   void BtnWeaponClick();
   void OpenLevelChooser();
 

@@ -55,8 +55,6 @@ void RegisterPanelComponents() {
   RegisterHudComponents();
   RegisterMapComponents();
   RegisterShopsComponents();
-  RegisterMenuComponents();
-  RegisterSettleComponents();
 }
 
 }  // namespace hayride

@@ -21,9 +21,6 @@ void RegisterMenuComponents();
 // The shop screens' components (shops_components.cpp).
 void RegisterShopsComponents();
 
-// The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
-void RegisterMenuComponents();
-
 // The result screen and the reward pop-up:
 //   SettlementPanel  panel component (no fields)
 //   RewardPanel      "spriteGold", "spriteDiamond" (pictures)

@@ -77,9 +77,9 @@ quit
   const int before = states[0]["diamonds"].get<int>();
   const int earned = std::stoi(states[1]["settlement"]["diamonds"].get<std::string>());
   EXPECT_GT(earned, 0);
-  EXPECT_EQ(states[0]["menu"]["diamonds"].get<int>(), before) << "the menu counted up to the stored value";
+  EXPECT_EQ(states[0]["menu"]["diamondsShown"].get<int>(), before) << "the menu counted up to the stored value";
   EXPECT_EQ(states[2]["diamonds"].get<int>(), before + earned);
-  EXPECT_EQ(states[2]["menu"]["diamonds"].get<int>(), before + earned) << "the menu shows them";
+  EXPECT_EQ(states[2]["menu"]["diamondsShown"].get<int>(), before + earned) << "the menu shows them";
   EXPECT_EQ(states[2]["panels"], nlohmann::json::parse(R"(["MainPanel"])"));
   EXPECT_FALSE(states[2]["inLevel"].get<bool>());
 }
@@ -98,7 +98,7 @@ quit
   const int before = states[0]["diamonds"].get<int>();
   const int earned = std::stoi(states[1]["settlement"]["diamonds"].get<std::string>());
   EXPECT_EQ(states[2]["diamonds"].get<int>(), before + 2 * earned);
-  EXPECT_EQ(states[2]["menu"]["diamonds"].get<int>(), before + 2 * earned);
+  EXPECT_EQ(states[2]["menu"]["diamondsShown"].get<int>(), before + 2 * earned);
 }
 
 TEST_F(LoopScriptTest, ARelaunchInTheMiddleOfTheLoopShowsTheMenuWithWhatWasSaved) {
@@ -120,7 +120,7 @@ quit
 )");
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0]["diamonds"], saved["diamonds"]);
-  EXPECT_EQ(second[0]["menu"]["diamonds"], saved["diamonds"]);
+  EXPECT_EQ(second[0]["menu"]["diamondsShown"], saved["diamonds"]);
   EXPECT_EQ(second[0]["menu"]["level"], "2");
   EXPECT_EQ(second[0]["grades"], saved["grades"]);
   // Quit during a level: the launch after still opens on the menu, the unfinished level

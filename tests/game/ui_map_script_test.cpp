@@ -96,7 +96,9 @@ tap BtnReceive
 }
 
 TEST_F(MapScriptTest, TheMapLeavesByItsBackButtonBehindTheCover) {
-  auto r = Run(R"(open MapPanel
+  // The map opens over the main menu once the game has started.
+  auto r = Run(R"(wait 0.1
+open MapPanel
 wait 1
 expect-panel MapPanel
 tap BtnBack

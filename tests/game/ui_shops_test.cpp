@@ -28,9 +28,11 @@ class ShopScriptTest : public ::hayride::testing_support::ProcessStateTest {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  // Runs `script` on the saved game in this test's folder (kept between runs of one test).
+  // Runs `script` on the saved game in this test's folder (kept between runs of one test),
+  // once the game has started (its first screen, the main menu, is open by then, so the shop
+  // screens the script opens come on top of it).
   testsupport::RunResult Run(const std::string& script) {
-    std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << "wait 0.05\n" << script;
     return testsupport::RunBinary(HAYRIDE_BINARY,
                                   {"--headless", "--seed", "1", "--data-dir", (dir_ / "data").string(), "--script",
                                    (dir_ / "s.txt").string()},
