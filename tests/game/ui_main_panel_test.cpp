@@ -212,3 +212,26 @@ TEST_F(MainMenu, AnOpeningTakesTheNextTutorialStepOrOffersTheCheckInOncePerRun) 
 
 }  // namespace
 }  // namespace hayride
+
+namespace hayride {
+namespace {
+
+TEST_F(MainMenu, ATruckUpgradeIsPaidInGoldOnceAndARefusedOneLogsItsReceipt) {
+  auto user = run.Root().GetUserData();
+  const int level = user->CarLevelId();
+  run.Script("wallet 0 0\n");
+  errors.clear();
+  Menu()->BtnUpgradeOnClick();
+  EXPECT_EQ(user->CarLevelId(), level);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("升级卡车失败:notEnoughGold"), std::string::npos) << errors.back();
+
+  run.Script("wallet 100000 0\n");
+  Menu()->BtnUpgradeOnClick();
+  EXPECT_EQ(user->CarLevelId(), level + 1) << "one level per purchase";
+  EXPECT_LT(user->Gold(), 100000);
+  EXPECT_EQ(Text("TxtCarHp"), std::to_string(run.Root().GetCarLevel(level + 1)->capacity));
+}
+
+}  // namespace
+}  // namespace hayride
