@@ -480,8 +480,10 @@ void RegisterGameCommands() {
                return;
              }
              // The level takes the screen, as when it is started from the menu: the menu or the
-             // farm screen closes (the level opens the in-level screen as it starts).
+             // farm screen closes, and the opening story over the menu with it (the level opens
+             // the in-level screen as it starts).
              UIManager* ui = UIManager::Instance();
+             ui->ClosePanel("StoryPanel");
              ui->ClosePanel("MainPanel");
              ui->ClosePanel("FarmPanel");
              level->PlayLevel(cities->GetCurCityLevel(index));

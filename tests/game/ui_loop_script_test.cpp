@@ -49,9 +49,10 @@ class LoopScriptTest : public ::hayride::testing_support::ProcessStateTest {
   fs::path dir_;
 };
 
-// From the menu to the result screen: Play, then the level bot alone (the script is the player
-// on the screens).
+// From the menu to the result screen: the opening story (on a first launch) skipped, Play, then
+// the level bot alone (the script is the player on the screens).
 constexpr const char* kToSettlement = R"(wait 0.5
+close StoryPanel
 expect-panel MainPanel
 expect menu.level "1"
 state
@@ -109,6 +110,7 @@ TEST_F(LoopScriptTest, ARelaunchInTheMiddleOfTheLoopShowsTheMenuWithWhatWasSaved
   // The next launch: the menu with the same diamonds and the next level; then quit in the
   // middle of that level.
   auto second = Launch(R"(wait 0.5
+close StoryPanel
 expect-panel MainPanel
 state
 tap BtnStart
