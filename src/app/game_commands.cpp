@@ -11,6 +11,7 @@
 #include "app/script.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
+#include "core/game_scene.h"
 #include "economy/game_city.h"
 #include "data/persistent_data_mgr.h"
 #include "data/user_city_data.h"
@@ -23,6 +24,9 @@
 #include "services/localization_asset.h"
 #include "services/localization_manager.h"
 #include "ui/achievement_panel.h"
+#include "ui/reward_panel.h"
+#include "ui/settlement_panel.h"
+#include "ui/game_panel.h"
 #include "ui/ui_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
@@ -240,14 +244,64 @@ bool PanelShown(const std::string& name) {
 }
 
 // `achievementNew`: an achievement is reached and not claimed (the main menu's "new" marker).
-void RegisterAchievementState() {
+// `levelIndex`: the index in its city of the level being played (null outside a level).
+void RegisterMapScreenState() {
   StateFields::Register("achievementNew", [](nlohmann::ordered_json& out) {
     out = GameMain::instance() ? nlohmann::ordered_json(HasClaimableAchievement()) : nlohmann::ordered_json();
+  });
+  StateFields::Register("levelIndex", [](nlohmann::ordered_json& out) {
+    GameMain* root = GameMain::instance();
+    GameLogicController* level = root ? root->GetLogicController() : nullptr;
+    out = level && level->IsInPlayGame() ? nlohmann::ordered_json(level->GetGameScene().level.id) : nlohmann::ordered_json();
+  });
+}
+
+// The result screen and the reward pop-up: `settlement` is null unless the result screen is
+// shown, `reward` null unless the pop-up is; `settleTimes` counts the leaves of this run.
+void RegisterSettleState() {
+  StateFields::Register("settlement", [](nlohmann::ordered_json& out) {
+    out = nullptr;
+    if (!PanelShown(SettlementPanel::panelName)) return;
+    auto* panel = UIManager::Instance()->GetShowedPanel<SettlementPanel>();
+    if (!panel) return;
+    out["passed"] = panel->ShowsPassed();
+    out["counting"] = panel->IsCounting();
+    out["total"] = panel->ScoreText("TxtScoreTotal");
+    out["diamonds"] = panel->ScoreText("TxtScoreDiamond");
+    out["stars"] = panel->StarsShown();
+    out["paid"] = panel->PaidDiamonds();
+    out["leaving"] = panel->IsLeaving();
+    out["waitingInterstitial"] = panel->IsWaitingInterstitial();
+  });
+  StateFields::Register("settleTimes", [](nlohmann::ordered_json& out) { out = SettlementPanel::settleTimes; });
+  StateFields::Register("reward", [](nlohmann::ordered_json& out) {
+    out = nullptr;
+    if (!PanelShown(RewardPanel::panelName)) return;
+    auto* panel = UIManager::Instance()->GetShowedPanel<RewardPanel>();
+    if (!panel) return;
+    out["group"] = panel->ShownGroup();
+    out["text"] = panel->ShownText();
+    out["queued"] = panel->QueuedCount();
   });
 }
 
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
+  RegisterSettleState();
+  // The in-level screen as the player sees it (null while it is not shown): whether its pause
+  // holds the level, the stars lit, the weapon button and the numbers it shows.
+  StateFields::Register("hud", [](nlohmann::ordered_json& out) {
+    GamePanel* hud = PanelShown(GamePanel::panelName) ? UIManager::Instance()->GetShowedPanel<GamePanel>() : nullptr;
+    if (!hud) {
+      out = nullptr;
+      return;
+    }
+    out["paused"] = hud->isPause;
+    out["stars"] = hud->StarsShown();
+    out["weaponButton"] = hud->WeaponButtonState();
+    out["hp"] = hud->intHp;
+    out["score"] = hud->gameScore;
+  });
 
   ScriptCommands::Register(
       "open",
@@ -306,14 +360,8 @@ void RegisterPanelCommands() {
            [](const ScriptArgs& args, ScriptContext& ctx) {
              double seconds = 0;
              ParseScriptNumber(args[1], 0, kMaxWaitPanelSeconds, "SECONDS", seconds);  // checked at parse time
-             const double step = ctx.engine().config().headlessFrameTime;
-             for (double waited = 0; !PanelShown(args[0]); waited += step) {
-               if (waited >= seconds || ctx.engine().IsQuitRequested()) {
-                 ctx.Fail("panel " + args[0] + " was not shown within " + args[1] + " s");
-                 return;
-               }
-               ctx.Advance(step);
-             }
+             if (!ctx.AdvanceUntil(seconds, [&] { return PanelShown(args[0]); }))
+               ctx.Fail("panel " + args[0] + " was not shown within " + args[1] + " s");
            },
        .check = [](const ScriptArgs& args) -> std::string {
          double s = 0;
@@ -360,7 +408,7 @@ void RegisterGameCommands() {
 
   RegisterLevelState();
   RegisterFeatureState();
-  RegisterAchievementState();
+  RegisterMapScreenState();
 
   ScriptCommands::Register(
       "level",
@@ -389,6 +437,11 @@ void RegisterGameCommands() {
                ctx.Fail("city " + args[0] + " has " + std::to_string(cities->GetCurCityLevelCount()) + " levels");
                return;
              }
+             // The level takes the screen, as when it is started from the menu: the menu or the
+             // farm screen closes (the level opens the in-level screen as it starts).
+             UIManager* ui = UIManager::Instance();
+             ui->ClosePanel("MainPanel");
+             ui->ClosePanel("FarmPanel");
              level->PlayLevel(cities->GetCurCityLevel(index));
            },
        .check = [](const ScriptArgs& args) -> std::string {

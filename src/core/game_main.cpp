@@ -15,6 +15,7 @@
 #include "services/audio_mgr.h"
 #include "services/localization_manager.h"
 #include "services/vibration.h"
+#include "ui/ui_manager.h"
 #include "core/setting_mananger.h"
 #include "core/stored_limits_setup.h"
 #include "data/persistent_data_mgr.h"
@@ -123,9 +124,26 @@ FirstScreen GameMain::ChooseFirstScreen() {
 
 FirstScreen GameMain::InitUI() {
   FirstScreen choice = ChooseFirstScreen();
-  shownScreen_ = choice == FirstScreen::Farm ? ShownScreen::Farm : ShownScreen::Main;
-  onOpenFirstScreen_.Invoke(choice);
+  UIManager* ui = UIManager::Instance();
+  switch (choice) {
+    case FirstScreen::MainWithStory:
+      ui->OpenPanel("MainPanel");
+      ui->OpenPanel("StoryPanel");
+      break;
+    case FirstScreen::Main:
+      ui->OpenPanel("MainPanel");
+      break;
+    case FirstScreen::Farm:
+      ui->OpenPanel("FarmPanel");
+      break;
+  }
   return choice;
+}
+
+bool GameMain::IsFarmOrMainShown() {
+  if (!UIManager::HasInstance()) return false;
+  const UIManager* ui = UIManager::Instance();
+  return ui->IsShowed("MainPanel") || ui->IsShowed("FarmPanel");
 }
 
 const char* FirstScreenName(FirstScreen s) {

@@ -7,6 +7,8 @@
 //                  (list of {"strs": [...]})
 //   MyScrollviewController, FocusScrollviewController   the RecycleList fields ("direction",
 //                  "cellSize", "spacing", "padding", "cellsPerLine")
+//   GamePanel      "comboPrefab", "perfectPrefab" (template paths), "comboPos", "perfectPos"
+//                  (node paths: where the counters go), "PerfectDuration" (seconds)
 #pragma once
 
 namespace hayride {
@@ -14,10 +16,14 @@ namespace hayride {
 // Safe to call more than once.
 void RegisterPanelComponents();
 
+// The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
+void RegisterMenuComponents();
 // The result screen and the reward pop-up:
 //   SettlementPanel  panel component (no fields)
 //   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
 void RegisterSettleComponents();
+// The in-level screen (hud_components.cpp).
+void RegisterHudComponents();
 
 // The city map, the level chooser, the collection book and the achievements:
 //   MapPanel, IllustrationPanel, LevelDataItem   components (no fields)
