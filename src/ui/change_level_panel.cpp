@@ -37,6 +37,8 @@ void LevelDataItem::Awake() {
 
 void LevelDataItem::UpdateContent(hr::ScrollItemData& item) {
   auto& d = static_cast<UILevelData&>(item);
+  // Named by the number it shows, so scripts and tools can find a level ("Level_3").
+  node()->SetName("Level_" + std::to_string(d.LevelId + 1));
   CityId = d.CityId;
   LevelId = d.LevelId;
   isUnlock = d.isUnlock;

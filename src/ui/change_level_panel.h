@@ -37,7 +37,7 @@ class UILevelData : public AbsUIScrollviewData {
   bool isCurrent = false;  // the level the start button plays
 };
 
-// One level of the strip: "GradeGroup" (its children are the stars, in order), "ImgUnlock"
+// One level of the strip, its node named "Level_N" after the number it shows: "GradeGroup" (its children are the stars, in order), "ImgUnlock"
 // (the unlocked face), "TxtLevel", "ImgCurrent" (the ring round the level the start button
 // plays) and the cell's own button.
 class LevelDataItem : public hr::RecycleCell {
@@ -75,7 +75,7 @@ class ChangeLevelPanel : public BasePanel {
   static constexpr float kOpenHeight = 230;
   static constexpr float kOpenWidth = 898;
   static constexpr float kFoldedX = 18.46f;
-  static constexpr float kOpenX = 0;
+  static constexpr float kOpenX = 330;  // towards the middle of the screen
   static constexpr float kStepSeconds = 0.2f;
 
   // Authored: the cell template of one level.

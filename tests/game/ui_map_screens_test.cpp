@@ -110,12 +110,15 @@ class MapScreensTest : public ::hayride::testing_support::ProcessStateTest {
     }
   }
 
-  // The level chooser as the main menu holds it: under a level button in the middle.
+  // The level chooser as the main menu holds it: under its level button, left of the middle of
+  // the bottom edge.
   ChangeLevelPanel* HostChooser() {
     hr::Node* button = hr::Node::Create("LevelPanel", UI().LayerRoot(UIFormType::Normal));
     auto* rect = button->AddComponent<hr::RectTransform>();
-    rect->SetSizeDelta({300, 120});
-    rect->SetAnchoredPosition({0, 200});
+    rect->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rect->SetPivot({0.5f, 0});
+    rect->SetSizeDelta({170, 170});
+    rect->SetAnchoredPosition({-400, 50});
     hr::Node* n = hr::NodeTemplate::Instantiate("panels/change_level.json", button);
     return n ? n->GetComponent<ChangeLevelPanel>() : nullptr;
   }
