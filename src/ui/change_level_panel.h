@@ -5,7 +5,7 @@
 // nests panels/change_level.json under its "LevelPanel" button and calls Open on a tap.
 //
 //   "BtnBG"        a tap beside the strip folds it away (Close)
-//   a level item   unlocked: click sound, then StartGameMethod(its level)
+//   a level item   unlocked: click sound, then the main menu's StartGameMethod(its level)
 //
 // The strip starts two levels before the current one (at the start on a city's first levels).
 // Every motion runs on real time.
@@ -86,12 +86,6 @@ class ChangeLevelPanel : public BasePanel {
   void Open() override;
   void Close() override;
   void RefreshPanel() override;
-
-  // Starts level `levelId` of the selected city the way the main menu's start button does: the
-  // chooser folds at once, the start sound plays, and behind the transition cover the main menu
-  // closes and the level starts (GameLogicController::PlayLevel); as the cover lifts the
-  // in-level screen opens.
-  void StartGameMethod(int levelId);
 
   // Normalized x that puts level `first` at the start of the strip's view.
   float StartPosition(int first) const;

@@ -3,8 +3,8 @@
 // chosen level and refusing a locked one, the book's pages at their ends and per city, an
 // achievement paid once, and every screen inside the view at 16:9, 4:3 and 21:9.
 //
-// Screens the other areas build (the main menu, the in-level screen, the city upgrade) stand in
-// as the message dialog under their names, so what these screens open can be seen.
+// The city upgrade screen, built by another area, stands in as the message dialog under its
+// name, so its opening can be seen.
 //
 // With HAYRIDE_SHOT_DIR set, the layout test also saves each screen at each size there.
 #include "support/process_state.h"
@@ -77,12 +77,11 @@ class MapScreensTest : public ::hayride::testing_support::ProcessStateTest {
     fs::remove_all(dir_, ec);
   }
 
-  // The catalogue with the screens of other areas replaced by the message dialog.
+  // The catalogue with the city upgrade screen replaced by the message dialog.
   void StandIns() {
     UIPrefabSetting catalogue = *root_->GetSettingMgr()->GetUIPrefabSetting();
     for (UIPrefabModel& m : catalogue.models)
-      if (m.prefabName == "MainPanel" || m.prefabName == "GamePanel" || m.prefabName == "UpgradeCityPanel")
-        m.prefabPath = "panels/dialog_0btn.json";
+      if (m.prefabName == "UpgradeCityPanel") m.prefabPath = "panels/dialog_0btn.json";
     UI().LoadCatalogue(catalogue);
   }
 
@@ -110,17 +109,10 @@ class MapScreensTest : public ::hayride::testing_support::ProcessStateTest {
     }
   }
 
-  // The level chooser as the main menu holds it: under its level button, left of the middle of
-  // the bottom edge.
-  ChangeLevelPanel* HostChooser() {
-    hr::Node* button = hr::Node::Create("LevelPanel", UI().LayerRoot(UIFormType::Normal));
-    auto* rect = button->AddComponent<hr::RectTransform>();
-    rect->SetAnchors({0.5f, 0}, {0.5f, 0});
-    rect->SetPivot({0.5f, 0});
-    rect->SetSizeDelta({170, 170});
-    rect->SetAnchoredPosition({-400, 50});
-    hr::Node* n = hr::NodeTemplate::Instantiate("panels/change_level.json", button);
-    return n ? n->GetComponent<ChangeLevelPanel>() : nullptr;
+  // The level chooser in the main menu (shown).
+  ChangeLevelPanel* MenuChooser() {
+    BasePanel* menu = UI().OpenPanel("MainPanel");
+    return menu ? ScriptUtils::GetChildComponetScript<ChangeLevelPanel>(menu->node(), "ChangeLevelPanel") : nullptr;
   }
 
   fs::path dir_;
@@ -190,8 +182,7 @@ TEST_F(MapScreensTest, TheMapUnrollsTowardsTheSelectedCityAndLeavesOnceHoweverOf
 
 TEST_F(MapScreensTest, TheChooserShowsGradesLocksAndStartsOnlyAnUnlockedLevel) {
   Grade({ScoreGrade::S, ScoreGrade::A, ScoreGrade::C});
-  UI().OpenPanel("MainPanel");  // under the chooser, as the menu it lives in
-  ChangeLevelPanel* chooser = HostChooser();
+  ChangeLevelPanel* chooser = MenuChooser();
   ASSERT_NE(chooser, nullptr);
   EXPECT_FALSE(chooser->node()->IsActiveSelf()) << "folded away until the level button is tapped";
   chooser->Open();
@@ -222,7 +213,7 @@ TEST_F(MapScreensTest, TheChooserShowsGradesLocksAndStartsOnlyAnUnlockedLevel) {
   auto* cell = dynamic_cast<LevelDataItem*>(chooser->scrollController()->CellFor(2));
   hr::Input::InjectTap(hr::UiScreen::ScreenToReference(cell->node()->GetComponent<hr::RectTransform>()->ScreenCenter()));
   Run(0.1f);
-  EXPECT_FALSE(chooser->node()->IsActiveSelf()) << "the chooser folds at once";
+  EXPECT_TRUE(chooser->Folding()) << "the chooser folds away at once";
   EXPECT_FALSE(root_->GetLogicController()->IsInPlayGame()) << "nothing starts before the screen is covered";
   Run(1);
   EXPECT_TRUE(root_->GetLogicController()->IsInPlayGame());
@@ -233,7 +224,7 @@ TEST_F(MapScreensTest, TheChooserShowsGradesLocksAndStartsOnlyAnUnlockedLevel) {
 
 TEST_F(MapScreensTest, TheChooserStartsTwoLevelsBeforeTheCurrentOneAndFoldsOnTheBackdrop) {
   for (int i = 0; i <= 12; ++i) Cities().UnlockLevel(i);
-  ChangeLevelPanel* chooser = HostChooser();
+  ChangeLevelPanel* chooser = MenuChooser();
   ASSERT_NE(chooser, nullptr);
   chooser->Open();
   Run(0.6f);
@@ -428,7 +419,7 @@ TEST_P(MapScreensLayoutTest, EveryButtonIsInsideTheView) {
     }
     UI().ClosePanel(name);
   }
-  ChangeLevelPanel* chooser = HostChooser();
+  ChangeLevelPanel* chooser = MenuChooser();
   ASSERT_NE(chooser, nullptr);
   chooser->Open();
   Run(0.6f);
