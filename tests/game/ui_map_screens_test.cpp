@@ -127,7 +127,13 @@ TEST_F(MapScreensTest, TheSecondCityOffersTheMoveOnlyOnceUnlockedAndSwitchesOnce
   auto* map = UI().OpenPanel<MapPanel>();
   ASSERT_NE(map, nullptr);
   Run(1);
+  const auto& loc = LocalizationManager::instance();
+  auto* condition = ScriptUtils::GetChildComponetScript<hr::Text>(map->node(), "TxtCityUnlock_2");
+  ASSERT_NE(condition, nullptr);
   EXPECT_TRUE(map->IsLockShown());
+  EXPECT_TRUE(condition->node()->IsActiveSelf());
+  EXPECT_EQ(condition->text(), loc.GetLanguageText("CityUnlockAfter", loc.GetLanguageText(Cities().GetCityById(0).name)))
+      << "the second city opens after the first";
   map->City2OnClick();
   Run(1);
   EXPECT_FALSE(Shown("UpgradeCityPanel"));
@@ -139,6 +145,7 @@ TEST_F(MapScreensTest, TheSecondCityOffersTheMoveOnlyOnceUnlockedAndSwitchesOnce
   UI().OpenPanel("MapPanel");
   Run(1);
   EXPECT_FALSE(map->IsLockShown());
+  EXPECT_EQ(condition->text(), loc.GetLanguageText("City_UpgradeTitle")) << "open, not moved to: the invitation";
   map->City2OnClick();
   EXPECT_TRUE(Shown("UpgradeCityPanel"));
   EXPECT_EQ(Cities().GetCurCityId(), 0) << "unlocked but not moved to: the city stays";
@@ -147,6 +154,8 @@ TEST_F(MapScreensTest, TheSecondCityOffersTheMoveOnlyOnceUnlockedAndSwitchesOnce
   ASSERT_TRUE(CityRecord().ActiveCity(1));
   map->City2OnClick();
   EXPECT_EQ(Cities().GetCurCityId(), 1);
+  map->RefreshPanel();  // a redraw while rolling up (a language switch) must not stop it
+  EXPECT_FALSE(condition->node()->IsActiveSelf()) << "moved to: nothing left to say";
   Run(1.5f);  // the roll-up, then the cover
   EXPECT_FALSE(Shown("MapPanel"));
   EXPECT_TRUE(Shown("MainPanel"));
