@@ -13,6 +13,7 @@
 #include "app/shop_commands.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
+#include "core/game_scene.h"
 #include "economy/game_city.h"
 #include "data/persistent_data_mgr.h"
 #include "data/user_city_data.h"
@@ -24,10 +25,10 @@
 #include "engine/ui/input.h"
 #include "services/localization_asset.h"
 #include "services/localization_manager.h"
+#include "ui/achievement_panel.h"
 #include "ui/reward_panel.h"
 #include "ui/settlement_panel.h"
 #include "ui/game_panel.h"
-#include "ui/achievement_panel.h"
 #include "ui/ui_manager.h"
 #include "util/project_helper.h"
 #include "gameplay/items/boss_item.h"
@@ -245,6 +246,19 @@ bool PanelShown(const std::string& name) {
   return UIManager::HasInstance() && UIManager::Instance()->IsShowed(name);
 }
 
+// `achievementNew`: an achievement is reached and not claimed (the main menu's "new" marker).
+// `levelIndex`: the index in its city of the level being played (null outside a level).
+void RegisterMapScreenState() {
+  StateFields::Register("achievementNew", [](nlohmann::ordered_json& out) {
+    out = GameMain::instance() ? nlohmann::ordered_json(HasClaimableAchievement()) : nlohmann::ordered_json();
+  });
+  StateFields::Register("levelIndex", [](nlohmann::ordered_json& out) {
+    GameMain* root = GameMain::instance();
+    GameLogicController* level = root ? root->GetLogicController() : nullptr;
+    out = level && level->IsInPlayGame() ? nlohmann::ordered_json(level->GetGameScene().level.id) : nlohmann::ordered_json();
+  });
+}
+
 // The result screen and the reward pop-up: `settlement` is null unless the result screen is
 // shown, `reward` null unless the pop-up is; `settleTimes` counts the leaves of this run.
 void RegisterSettleState() {
@@ -271,13 +285,6 @@ void RegisterSettleState() {
     out["group"] = panel->ShownGroup();
     out["text"] = panel->ShownText();
     out["queued"] = panel->QueuedCount();
-  });
-}
-
-// `achievementNew`: an achievement is reached and not claimed (the main menu's "new" marker).
-void RegisterAchievementState() {
-  StateFields::Register("achievementNew", [](nlohmann::ordered_json& out) {
-    out = GameMain::instance() ? nlohmann::ordered_json(HasClaimableAchievement()) : nlohmann::ordered_json();
   });
 }
 
@@ -450,7 +457,7 @@ void RegisterGameCommands() {
 
   RegisterLevelState();
   RegisterFeatureState();
-  RegisterAchievementState();
+  RegisterMapScreenState();
 
   ScriptCommands::Register(
       "level",

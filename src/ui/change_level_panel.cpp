@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/game_logic_controller.h"
+#include "core/debuger.h"
 #include "core/game_main.h"
 #include "core/settings/level_setting.h"
 #include "economy/game_city.h"
 #include "engine/node_template.h"
 #include "engine/ui/ui_tweens.h"
 #include "services/audio_mgr.h"
-#include "ui/transition_panel.h"
+#include "ui/main_panel.h"
 #include "ui/ui_manager.h"
 
 namespace hayride {
@@ -37,6 +37,8 @@ void LevelDataItem::Awake() {
 
 void LevelDataItem::UpdateContent(hr::ScrollItemData& item) {
   auto& d = static_cast<UILevelData&>(item);
+  // Named by the number it shows, so scripts and tools can find a level ("Level_3").
+  node()->SetName("Level_" + std::to_string(d.LevelId + 1));
   CityId = d.CityId;
   LevelId = d.LevelId;
   isUnlock = d.isUnlock;
@@ -171,28 +173,15 @@ void ChangeLevelPanel::RefreshPanel() {
   list->SetScrollviewPos(StartPosition(std::max(0, current - 2)), 0.5f, false);
 }
 
-void ChangeLevelPanel::Choose(int levelId) { StartGameMethod(levelId); }
-
-void ChangeLevelPanel::StartGameMethod(int levelId) {
-  GameMain* root = GameMain::instance();
-  GameCity* cities = root ? root->GetGameCityMgr() : nullptr;
-  GameLogicController* logic = root ? root->GetLogicController() : nullptr;
-  if (!cities || !logic) return;
-  if (node()->IsActiveSelf()) {
-    if (motion_) motion_->Kill();
-    BasePanel::Close();
+void ChangeLevelPanel::Choose(int levelId) {
+  // The chooser lives in the main menu, which starts the level the way its start button does.
+  MainPanel* main = UIManager::Instance()->IsShowed(MainPanel::panelName) ? UIManager::Instance()->GetShowedPanel<MainPanel>()
+                                                                          : nullptr;
+  if (!main) {
+    Debuger::LogError("ChangeLevelPanel: a level was chosen with no main menu shown to start it");
+    return;
   }
-  if (AudioMgr* audio = root->GetAudioMgr()) audio->PlayStartGame();
-  const LevelData* level = &cities->GetCurCityLevel(levelId);
-  // Behind the cover: the main menu goes and the level is laid out and started the way every
-  // level start is (a level still running ends unsettled, the field is emptied); the in-level
-  // screen comes as the cover lifts.
-  UIManager::Instance()->OpenPanel<TransitionPanel>()->SetCallBack(
-      [level] {
-        UIManager::Instance()->ClosePanel("MainPanel");
-        if (GameLogicController* l = GameMain::instance()->GetLogicController()) l->PlayLevel(*level);
-      },
-      [] { UIManager::Instance()->OpenPanel("GamePanel"); });
+  main->StartGameMethod(levelId);
 }
 
 }  // namespace hayride

@@ -5,7 +5,7 @@
 // nests panels/change_level.json under its "LevelPanel" button and calls Open on a tap.
 //
 //   "BtnBG"        a tap beside the strip folds it away (Close)
-//   a level item   unlocked: click sound, then StartGameMethod(its level)
+//   a level item   unlocked: click sound, then the main menu's StartGameMethod(its level)
 //
 // The strip starts two levels before the current one (at the start on a city's first levels).
 // Every motion runs on real time.
@@ -37,7 +37,7 @@ class UILevelData : public AbsUIScrollviewData {
   bool isCurrent = false;  // the level the start button plays
 };
 
-// One level of the strip: "GradeGroup" (its children are the stars, in order), "ImgUnlock"
+// One level of the strip, its node named "Level_N" after the number it shows: "GradeGroup" (its children are the stars, in order), "ImgUnlock"
 // (the unlocked face), "TxtLevel", "ImgCurrent" (the ring round the level the start button
 // plays) and the cell's own button.
 class LevelDataItem : public hr::RecycleCell {
@@ -75,7 +75,7 @@ class ChangeLevelPanel : public BasePanel {
   static constexpr float kOpenHeight = 230;
   static constexpr float kOpenWidth = 898;
   static constexpr float kFoldedX = 18.46f;
-  static constexpr float kOpenX = 0;
+  static constexpr float kOpenX = 330;  // towards the middle of the screen
   static constexpr float kStepSeconds = 0.2f;
 
   // Authored: the cell template of one level.
@@ -86,12 +86,6 @@ class ChangeLevelPanel : public BasePanel {
   void Open() override;
   void Close() override;
   void RefreshPanel() override;
-
-  // Starts level `levelId` of the selected city the way the main menu's start button does: the
-  // chooser folds at once, the start sound plays, and behind the transition cover the main menu
-  // closes and the level starts (GameLogicController::PlayLevel); as the cover lifts the
-  // in-level screen opens.
-  void StartGameMethod(int levelId);
 
   // Normalized x that puts level `first` at the start of the strip's view.
   float StartPosition(int first) const;

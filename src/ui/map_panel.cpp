@@ -86,8 +86,12 @@ float MapPanel::ScrollTarget(hr::Vec2 canvasPos) const {
   return std::clamp((fromLeft - view * 0.5f) / room, 0.0f, 1.0f);
 }
 
-void MapPanel::RefreshPanel() {
+void MapPanel::Open() {
   leaving_ = false;
+  BasePanel::Open();
+}
+
+void MapPanel::RefreshPanel() {
   GameCity* cities = Cities();
   if (!cities) return;
   if (ImgLockMask_City2) ImgLockMask_City2->SetActive(cities->GetUnlockCityId() <= 0);
@@ -98,6 +102,8 @@ void MapPanel::RefreshPanel() {
   for (int i = 0; i < 2; ++i)
     if (hr::RectTransform* city = (i == 0 ? ImgCity_1 : ImgCity_2).Get())
       if (hr::Node* here = city->node()->FindChild("ImgHere")) here->SetActive(i == cities->GetCurCityId());
+  // A redraw while rolling up (the language changed) keeps the roll-up going.
+  if (leaving_) return;
   hr::RectTransform* towards = cities->GetCurCityId() != 0 ? ImgCity_2.Get() : ImgCity_1.Get();
   TweenMap(true, MarkerPos(towards));
 }
@@ -115,9 +121,13 @@ void MapPanel::ShowCities() {
   for (int i = 0; i < static_cast<int>(TxtCityUnlockConditions.size()) && i < count; ++i) {
     hr::Text* t = TxtCityUnlockConditions[i].Get();
     if (!t) continue;
+    // Locked: what opens it. Open but never moved to: the invitation to move there.
     int before = std::max(0, i - 1);
-    t->SetText(loc.GetLanguageText("CityUnlockAfter", loc.GetLanguageText(cities->GetCityById(before).name)));
-    t->node()->SetActive(i > cities->GetUnlockCityId());
+    const bool locked = i > cities->GetUnlockCityId();
+    const bool waiting = !locked && i > cities->GetActiveCityId();
+    t->SetText(locked ? loc.GetLanguageText("CityUnlockAfter", loc.GetLanguageText(cities->GetCityById(before).name))
+                      : loc.GetLanguageText("City_UpgradeTitle"));
+    t->node()->SetActive(locked || waiting);
   }
   for (int i = 0; i < static_cast<int>(cityPictures.size()) && i < count; ++i)
     if (hr::Image* img = cityPictures[i].Get()) {

@@ -42,6 +42,7 @@ class MapPanel : public BasePanel {
   static constexpr float kCloseScrollSeconds = 0.4f;
 
   void InitPanel() override;
+  void Open() override;
   void RefreshPanel() override;
   void LocalizationRefresh() override;
 

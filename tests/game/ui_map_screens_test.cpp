@@ -3,8 +3,8 @@
 // chosen level and refusing a locked one, the book's pages at their ends and per city, an
 // achievement paid once, and every screen inside the view at 16:9, 4:3 and 21:9.
 //
-// Screens the other areas build (the main menu, the in-level screen, the city upgrade) stand in
-// as the message dialog under their names, so what these screens open can be seen.
+// The city upgrade screen, built by another area, stands in as the message dialog under its
+// name, so its opening can be seen.
 //
 // With HAYRIDE_SHOT_DIR set, the layout test also saves each screen at each size there.
 #include "support/process_state.h"
@@ -77,12 +77,11 @@ class MapScreensTest : public ::hayride::testing_support::ProcessStateTest {
     fs::remove_all(dir_, ec);
   }
 
-  // The catalogue with the screens of other areas replaced by the message dialog.
+  // The catalogue with the city upgrade screen replaced by the message dialog.
   void StandIns() {
     UIPrefabSetting catalogue = *root_->GetSettingMgr()->GetUIPrefabSetting();
     for (UIPrefabModel& m : catalogue.models)
-      if (m.prefabName == "MainPanel" || m.prefabName == "GamePanel" || m.prefabName == "UpgradeCityPanel")
-        m.prefabPath = "panels/dialog_0btn.json";
+      if (m.prefabName == "UpgradeCityPanel") m.prefabPath = "panels/dialog_0btn.json";
     UI().LoadCatalogue(catalogue);
   }
 
@@ -110,14 +109,10 @@ class MapScreensTest : public ::hayride::testing_support::ProcessStateTest {
     }
   }
 
-  // The level chooser as the main menu holds it: under a level button in the middle.
-  ChangeLevelPanel* HostChooser() {
-    hr::Node* button = hr::Node::Create("LevelPanel", UI().LayerRoot(UIFormType::Normal));
-    auto* rect = button->AddComponent<hr::RectTransform>();
-    rect->SetSizeDelta({300, 120});
-    rect->SetAnchoredPosition({0, 200});
-    hr::Node* n = hr::NodeTemplate::Instantiate("panels/change_level.json", button);
-    return n ? n->GetComponent<ChangeLevelPanel>() : nullptr;
+  // The level chooser in the main menu (shown).
+  ChangeLevelPanel* MenuChooser() {
+    BasePanel* menu = UI().OpenPanel("MainPanel");
+    return menu ? ScriptUtils::GetChildComponetScript<ChangeLevelPanel>(menu->node(), "ChangeLevelPanel") : nullptr;
   }
 
   fs::path dir_;
@@ -132,7 +127,13 @@ TEST_F(MapScreensTest, TheSecondCityOffersTheMoveOnlyOnceUnlockedAndSwitchesOnce
   auto* map = UI().OpenPanel<MapPanel>();
   ASSERT_NE(map, nullptr);
   Run(1);
+  const auto& loc = LocalizationManager::instance();
+  auto* condition = ScriptUtils::GetChildComponetScript<hr::Text>(map->node(), "TxtCityUnlock_2");
+  ASSERT_NE(condition, nullptr);
   EXPECT_TRUE(map->IsLockShown());
+  EXPECT_TRUE(condition->node()->IsActiveSelf());
+  EXPECT_EQ(condition->text(), loc.GetLanguageText("CityUnlockAfter", loc.GetLanguageText(Cities().GetCityById(0).name)))
+      << "the second city opens after the first";
   map->City2OnClick();
   Run(1);
   EXPECT_FALSE(Shown("UpgradeCityPanel"));
@@ -144,6 +145,7 @@ TEST_F(MapScreensTest, TheSecondCityOffersTheMoveOnlyOnceUnlockedAndSwitchesOnce
   UI().OpenPanel("MapPanel");
   Run(1);
   EXPECT_FALSE(map->IsLockShown());
+  EXPECT_EQ(condition->text(), loc.GetLanguageText("City_UpgradeTitle")) << "open, not moved to: the invitation";
   map->City2OnClick();
   EXPECT_TRUE(Shown("UpgradeCityPanel"));
   EXPECT_EQ(Cities().GetCurCityId(), 0) << "unlocked but not moved to: the city stays";
@@ -152,6 +154,8 @@ TEST_F(MapScreensTest, TheSecondCityOffersTheMoveOnlyOnceUnlockedAndSwitchesOnce
   ASSERT_TRUE(CityRecord().ActiveCity(1));
   map->City2OnClick();
   EXPECT_EQ(Cities().GetCurCityId(), 1);
+  map->RefreshPanel();  // a redraw while rolling up (a language switch) must not stop it
+  EXPECT_FALSE(condition->node()->IsActiveSelf()) << "moved to: nothing left to say";
   Run(1.5f);  // the roll-up, then the cover
   EXPECT_FALSE(Shown("MapPanel"));
   EXPECT_TRUE(Shown("MainPanel"));
@@ -187,8 +191,7 @@ TEST_F(MapScreensTest, TheMapUnrollsTowardsTheSelectedCityAndLeavesOnceHoweverOf
 
 TEST_F(MapScreensTest, TheChooserShowsGradesLocksAndStartsOnlyAnUnlockedLevel) {
   Grade({ScoreGrade::S, ScoreGrade::A, ScoreGrade::C});
-  UI().OpenPanel("MainPanel");  // under the chooser, as the menu it lives in
-  ChangeLevelPanel* chooser = HostChooser();
+  ChangeLevelPanel* chooser = MenuChooser();
   ASSERT_NE(chooser, nullptr);
   EXPECT_FALSE(chooser->node()->IsActiveSelf()) << "folded away until the level button is tapped";
   chooser->Open();
@@ -219,7 +222,7 @@ TEST_F(MapScreensTest, TheChooserShowsGradesLocksAndStartsOnlyAnUnlockedLevel) {
   auto* cell = dynamic_cast<LevelDataItem*>(chooser->scrollController()->CellFor(2));
   hr::Input::InjectTap(hr::UiScreen::ScreenToReference(cell->node()->GetComponent<hr::RectTransform>()->ScreenCenter()));
   Run(0.1f);
-  EXPECT_FALSE(chooser->node()->IsActiveSelf()) << "the chooser folds at once";
+  EXPECT_TRUE(chooser->Folding()) << "the chooser folds away at once";
   EXPECT_FALSE(root_->GetLogicController()->IsInPlayGame()) << "nothing starts before the screen is covered";
   Run(1);
   EXPECT_TRUE(root_->GetLogicController()->IsInPlayGame());
@@ -230,7 +233,7 @@ TEST_F(MapScreensTest, TheChooserShowsGradesLocksAndStartsOnlyAnUnlockedLevel) {
 
 TEST_F(MapScreensTest, TheChooserStartsTwoLevelsBeforeTheCurrentOneAndFoldsOnTheBackdrop) {
   for (int i = 0; i <= 12; ++i) Cities().UnlockLevel(i);
-  ChangeLevelPanel* chooser = HostChooser();
+  ChangeLevelPanel* chooser = MenuChooser();
   ASSERT_NE(chooser, nullptr);
   chooser->Open();
   Run(0.6f);
@@ -425,7 +428,7 @@ TEST_P(MapScreensLayoutTest, EveryButtonIsInsideTheView) {
     }
     UI().ClosePanel(name);
   }
-  ChangeLevelPanel* chooser = HostChooser();
+  ChangeLevelPanel* chooser = MenuChooser();
   ASSERT_NE(chooser, nullptr);
   chooser->Open();
   Run(0.6f);

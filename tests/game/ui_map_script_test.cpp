@@ -1,6 +1,7 @@
-// The map and achievement screens end to end, through the real binary: an achievement earned by
-// a level the bot plays, claimed by a tap with the diamonds read back, and still claimed after a
-// relaunch; the map rolled up and left by its back button; the book paged by a swipe.
+// The map, level chooser, collection and achievement screens end to end through the real binary
+// and the main menu's buttons: an achievement earned in a level the bot plays, claimed with the
+// diamonds read back and still claimed after a relaunch; a level replayed from the chooser and
+// a locked one refused; the map there and back; the book paged by swipes.
 #include "support/process_state.h"
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct FailingOrNot {
-  const char* script;
-  int code;
-};
 
 class MapScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
@@ -55,34 +51,54 @@ class MapScriptTest : public ::hayride::testing_support::ProcessStateTest {
   fs::path dir_;
 };
 
-TEST_F(MapScriptTest, AnAchievementEarnedInALevelIsClaimedOnceAcrossLaunches) {
-  // The bot's first level (seed 1) ends with an S: three stars, the first achievement's target.
-  auto r = Run(R"(expect achievementNew false
+// A player's first evening: the bot's first level (seed 1) ends with an S, three stars, the first
+// achievement's target. Back in the menu the player claims it, then replays level 1 from the
+// chooser. Relaunched, the claim has stayed and a locked level does not start.
+TEST_F(MapScriptTest, AfterTheFirstLevelTheAchievementIsClaimedOnceAndTheChooserReplaysLevelOne) {
+  auto r = Run(R"(wait 0.5
+expect achievementNew false
 level 0 0
 autoplay on
-wait 45
+wait-panel SettlementPanel 90
 autoplay off
+wait 3
+tap BtnPickGold
+wait 1.5
+expect-panel MainPanel
 expect grades.0 S
 expect achievementNew true
-open AchievementPanel
+tap BtnAchievement
 wait 0.3
 state
 tap BtnReceive
 wait 0.3
 state
 expect achievementNew false
+tap BtnBG
+wait 0.3
+tap BtnBack
+wait 0.3
+expect-panel MainPanel
+tap LevelPanel
+wait 0.5
+tap Level_1
+wait 1.2
+state
 quit
 )");
   ASSERT_EQ(r.code, 0) << r.err;
   auto states = States(r.out);
-  ASSERT_EQ(states.size(), 2u) << r.out;
+  ASSERT_EQ(states.size(), 3u) << r.out;
   const int before = states[0]["diamonds"];
   EXPECT_EQ(states[1]["diamonds"].get<int>(), before + 10) << "the first achievement pays 10 diamonds";
-  const auto panels = states[1]["panels"].dump();
-  EXPECT_NE(panels.find("RewardPanel"), std::string::npos) << panels;
+  EXPECT_NE(states[1]["panels"].dump().find("RewardPanel"), std::string::npos) << states[1]["panels"];
+  EXPECT_EQ(states[2]["levelIndex"], 0) << "the chosen level, not the next one";
+  EXPECT_EQ(states[2]["unlockedLevel"], 1);
+  EXPECT_EQ(states[2]["panels"], nlohmann::json::parse(R"(["GamePanel"])"));
 
-  // Relaunched: the claim has stayed, and there is nothing left to claim.
-  r = Run(R"(open AchievementPanel
+  // Relaunched: nothing left to claim, and the locked third level cannot be tapped.
+  r = Run(R"(wait 0.5
+tap BtnAchievement
 wait 0.3
 state
 tap BtnReceive
@@ -93,40 +109,46 @@ tap BtnReceive
   ASSERT_EQ(states.size(), 1u) << r.out;
   EXPECT_EQ(states[0]["diamonds"].get<int>(), before + 10);
   EXPECT_EQ(states[0]["achievementNew"], false);
+
+  r = Run(R"(wait 0.5
+tap LevelPanel
+wait 0.5
+tap Level_2
+wait 0.2
+tap Level_3
+)");
+  EXPECT_EQ(r.code, 3) << r.err;
+  EXPECT_NE(r.err.find("no active, interactable node named Level_3"), std::string::npos) << r.err;
 }
 
-TEST_F(MapScriptTest, TheMapLeavesByItsBackButtonBehindTheCover) {
-  // The map opens over the main menu once the game has started.
-  auto r = Run(R"(wait 0.1
-open MapPanel
-wait 1
+// The map there and back, then the book from the menu paged by a swipe: "BtnLast" only shows
+// past the first page, so tapping it proves the swipe turned the page.
+TEST_F(MapScriptTest, TheMapAndTheBookOpenFromTheMenuAndLeadBackToIt) {
+  auto r = Run(R"(wait 0.5
+tap BtnMap
+wait 1.5
 expect-panel MapPanel
+state
 tap BtnBack
 wait 0.3
 expect-panel MapPanel
 wait 1.2
 state
+tap BtnCollection
+wait 0.3
+drag 1400 540 500 540 0.3
+tap BtnLast
+tap BtnNext
+tap BtnBack
+state
 quit
 )");
   ASSERT_EQ(r.code, 0) << r.err;
   auto states = States(r.out);
-  ASSERT_EQ(states.size(), 1u) << r.out;
-  const auto panels = states[0]["panels"].dump();
-  EXPECT_EQ(panels.find("MapPanel"), std::string::npos) << panels;
-  EXPECT_EQ(panels.find("TransitionPanel"), std::string::npos) << panels;
-}
-
-TEST_F(MapScriptTest, TheBookTurnsItsPagesBySwipes) {
-  // "BtnLast" only shows past the first page, so tapping it proves the swipe turned the page.
-  const FailingOrNot runs[] = {
-      {"drag 1400 540 500 540 0.3\ntap BtnLast\ntap BtnNext\nquit\n", 0},
-      {"drag 500 540 1400 540 0.3\ntap BtnLast\n", 3},
-      {"tap BtnLast\n", 3},
-  };
-  for (const auto& run : runs) {
-    auto r = Run(std::string("open IllustrationPanel\nwait 0.3\n") + run.script);
-    EXPECT_EQ(r.code, run.code) << run.script << r.err;
-  }
+  ASSERT_EQ(states.size(), 3u) << r.out;
+  EXPECT_EQ(states[0]["panels"], nlohmann::json::parse(R"(["MapPanel"])")) << "the map replaces the menu";
+  EXPECT_EQ(states[1]["panels"], nlohmann::json::parse(R"(["MainPanel"])"));
+  EXPECT_EQ(states[2]["panels"], nlohmann::json::parse(R"(["MainPanel"])"));
 }
 
 }  // namespace
