@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "app/bot_commands.h"
+#include "app/menu_commands.h"
 #include "app/script.h"
+#include "app/shop_commands.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
+#include "core/game_scene.h"
 #include "economy/game_city.h"
 #include "data/persistent_data_mgr.h"
 #include "data/user_city_data.h"
@@ -22,8 +25,12 @@
 #include "engine/ui/input.h"
 #include "services/localization_asset.h"
 #include "services/localization_manager.h"
+#include "ui/achievement_panel.h"
+#include "ui/reward_panel.h"
+#include "ui/settlement_panel.h"
 #include "ui/game_panel.h"
 #include "ui/ui_manager.h"
+#include "util/project_helper.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/vfx/level_screen.h"
@@ -240,8 +247,88 @@ bool PanelShown(const std::string& name) {
   return UIManager::HasInstance() && UIManager::Instance()->IsShowed(name);
 }
 
+// `achievementNew`: an achievement is reached and not claimed (the main menu's "new" marker).
+// `levelIndex`: the index in its city of the level being played (null outside a level).
+void RegisterMapScreenState() {
+  StateFields::Register("achievementNew", [](nlohmann::ordered_json& out) {
+    out = GameMain::instance() ? nlohmann::ordered_json(HasClaimableAchievement()) : nlohmann::ordered_json();
+  });
+  StateFields::Register("levelIndex", [](nlohmann::ordered_json& out) {
+    GameMain* root = GameMain::instance();
+    GameLogicController* level = root ? root->GetLogicController() : nullptr;
+    out = level && level->IsInPlayGame() ? nlohmann::ordered_json(level->GetGameScene().level.id) : nlohmann::ordered_json();
+  });
+}
+
+// The result screen and the reward pop-up: `settlement` is null unless the result screen is
+// shown, `reward` null unless the pop-up is; `settleTimes` counts the leaves of this run.
+void RegisterSettleState() {
+  StateFields::Register("settlement", [](nlohmann::ordered_json& out) {
+    out = nullptr;
+    if (!PanelShown(SettlementPanel::panelName)) return;
+    auto* panel = UIManager::Instance()->GetShowedPanel<SettlementPanel>();
+    if (!panel) return;
+    out["passed"] = panel->ShowsPassed();
+    out["counting"] = panel->IsCounting();
+    out["total"] = panel->ScoreText("TxtScoreTotal");
+    out["diamonds"] = panel->ScoreText("TxtScoreDiamond");
+    out["stars"] = panel->StarsShown();
+    out["paid"] = panel->PaidDiamonds();
+    out["leaving"] = panel->IsLeaving();
+    out["waitingInterstitial"] = panel->IsWaitingInterstitial();
+  });
+  StateFields::Register("settleTimes", [](nlohmann::ordered_json& out) { out = SettlementPanel::settleTimes; });
+  StateFields::Register("reward", [](nlohmann::ordered_json& out) {
+    out = nullptr;
+    if (!PanelShown(RewardPanel::panelName)) return;
+    auto* panel = UIManager::Instance()->GetShowedPanel<RewardPanel>();
+    if (!panel) return;
+    out["group"] = panel->ShownGroup();
+    out["text"] = panel->ShownText();
+    out["queued"] = panel->QueuedCount();
+  });
+}
+
+// `reward KIND ...`: queues a reward in the reward pop-up, as a screen of the game would.
+std::string CheckReward(const ScriptArgs& args) {
+  const std::string& kind = args[0];
+  double n = 0;
+  if (kind == "gold" || kind == "diamond") {
+    if (args.size() != 2) return "expected reward " + kind + " AMOUNT";
+    return ParseScriptNumber(args[1], 0, 1e15, "AMOUNT", n);
+  }
+  if (kind == "common") return args.size() == 3 ? "" : "expected reward common TEXT_KEY PICTURE";
+  if (kind == "animal") {
+    if (args.size() != 4) return "expected reward animal TEXT_KEY PICTURE COUNT";
+    return ParseScriptNumber(args[3], 1, 1e6, "COUNT", n);
+  }
+  return "expected gold, diamond, common or animal, got " + kind;
+}
+
+void QueueReward(const ScriptArgs& args, ScriptContext& ctx) {
+  RewardPanel* panel = UIManager::Instance()->OpenPanel<RewardPanel>();
+  if (!panel) {
+    ctx.Fail("the reward pop-up cannot open");
+    return;
+  }
+  const std::string& kind = args[0];
+  auto& texts = LocalizationManager::instance();
+  double n = 0;
+  if (kind == "gold" || kind == "diamond") {
+    ParseDouble(args[1], n);
+    const std::string amount = ProjectHelper::ShowNumber(static_cast<int64_t>(n), true);
+    kind == "gold" ? panel->ShowGoldReward(amount) : panel->ShowDiamondReward(amount);
+  } else if (kind == "common") {
+    panel->ShowCommonReward(texts.GetLanguageText(args[1]), "", SpriteRef{args[2]});
+  } else {
+    ParseDouble(args[3], n);
+    panel->ShowAnimalReward(texts.GetLanguageText(args[1]), "", SpriteRef{args[2]}, static_cast<int>(n));
+  }
+}
+
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
+  RegisterSettleState();
   // The in-level screen as the player sees it (null while it is not shown): whether its pause
   // holds the level, the stars lit, the weapon button and the numbers it shows.
   StateFields::Register("hud", [](nlohmann::ordered_json& out) {
@@ -256,6 +343,14 @@ void RegisterPanelCommands() {
     out["hp"] = hud->intHp;
     out["score"] = hud->gameScore;
   });
+  ScriptCommands::Register(
+      "reward",
+      {.minArgs = 2,
+       .maxArgs = 4,
+       .usage = "reward KIND ARGS...",
+       .handler = QueueReward,
+       .check = CheckReward,
+       .help = "queue a reward pop-up: gold N, diamond N, common KEY PICTURE, animal KEY PICTURE COUNT"});
 
   ScriptCommands::Register(
       "open",
@@ -314,14 +409,8 @@ void RegisterPanelCommands() {
            [](const ScriptArgs& args, ScriptContext& ctx) {
              double seconds = 0;
              ParseScriptNumber(args[1], 0, kMaxWaitPanelSeconds, "SECONDS", seconds);  // checked at parse time
-             const double step = ctx.engine().config().headlessFrameTime;
-             for (double waited = 0; !PanelShown(args[0]); waited += step) {
-               if (waited >= seconds || ctx.engine().IsQuitRequested()) {
-                 ctx.Fail("panel " + args[0] + " was not shown within " + args[1] + " s");
-                 return;
-               }
-               ctx.Advance(step);
-             }
+             if (!ctx.AdvanceUntil(seconds, [&] { return PanelShown(args[0]); }))
+               ctx.Fail("panel " + args[0] + " was not shown within " + args[1] + " s");
            },
        .check = [](const ScriptArgs& args) -> std::string {
          double s = 0;
@@ -350,6 +439,7 @@ void RegisterPanelCommands() {
 
 void RegisterGameCommands() {
   RegisterBotCommands();
+  RegisterMenuCommands();
   // The player's state in every `state` line (null until the game has started).
   auto withRoot = [](auto read) {
     return [read](nlohmann::ordered_json& out) {
@@ -368,6 +458,7 @@ void RegisterGameCommands() {
 
   RegisterLevelState();
   RegisterFeatureState();
+  RegisterMapScreenState();
 
   ScriptCommands::Register(
       "level",
@@ -396,6 +487,13 @@ void RegisterGameCommands() {
                ctx.Fail("city " + args[0] + " has " + std::to_string(cities->GetCurCityLevelCount()) + " levels");
                return;
              }
+             // The level takes the screen, as when it is started from the menu: the menu or the
+             // farm screen closes, and the opening story over the menu with it (the level opens
+             // the in-level screen as it starts).
+             UIManager* ui = UIManager::Instance();
+             ui->ClosePanel("StoryPanel");
+             ui->ClosePanel("MainPanel");
+             ui->ClosePanel("FarmPanel");
              level->PlayLevel(cities->GetCurCityLevel(index));
            },
        .check = [](const ScriptArgs& args) -> std::string {
@@ -554,6 +652,7 @@ void RegisterGameCommands() {
        .help = "the game loses or regains the focus (as when the player leaves the app)"});
 
   RegisterPanelCommands();
+  RegisterShopCommands();
 }
 
 }  // namespace hayride

@@ -27,6 +27,7 @@
 #include "ui/game_panel.h"
 #include "ui/ui_manager.h"
 #include "services/audio_mgr.h"
+#include "ui/ui_manager.h"
 #include "util/script_utils.h"
 #include "util/timer_obj.h"
 
@@ -145,9 +146,6 @@ void GameLogicController::StartGame(const LevelData& level) {
   victoryWait_.Cancel();
   lockProgress = false;
   InPlayGame = true;
-  // The level covers the menu: a return to the game now resumes the level and pays no offline
-  // income (the farm's timers resume and pay on).
-  if (GameMain* root = GameMain::instance()) root->SetShownScreen(ShownScreen::Other);
   hr::Vec3 range = s.spawnSetting.spawnOffset;
   if (SpawnPoint* e = GetEnemySpawnPoint()) {
     e->SetSpawnData(&level.Items, s.spawnSetting, level.Interval, level.Probability, level.intervalCurve,
@@ -254,13 +252,12 @@ void GameLogicController::CloseGameLogic() {
 
 void GameLogicController::CleanGameScene() {
   gameScene->ClearGameScene();
-  // The field is emptied on the way back to the main menu.
-  if (GameMain* root = GameMain::instance()) root->SetShownScreen(ShownScreen::Main);
 }
 
 void GameLogicController::SettleGame(bool isPass) {
   GameScene& scene = *gameScene;
   if (scene.AlreadySettle()) return;
+  ++settleCount_;
   InPlayGame = false;
   // Nothing more is launched into a settled level, however it ended.
   PauseSpawn();
@@ -275,9 +272,8 @@ void GameLogicController::SettleGame(bool isPass) {
   scene.Settle(isPass, firstPass);
   ScoreGrade grade = CalcScoreGrade();
   if (isPass) AutoUnlock(scene.level.id, grade);
-  // The settlement screen opens here once the in-level screens exist, and pays when the player
-  // collects. Until then the level pays a normal collection at once.
-  settleDiamond_ = PickupSettleDiamond(1);
+  // The result screen pays when the player collects (or watches the video for twice as much).
+  UIManager::Instance()->OpenPanel("SettlementPanel");
   StopWeapon();
   if (GameMain* root = GameMain::instance()) {
     auto tutorial = root->GetDataMgr().GetTutorialData(false);
@@ -397,6 +393,7 @@ int GameLogicController::CalcDiamond() {
 int GameLogicController::PickupSettleDiamond(int multiple) {
   int amount = RoundHalfEven(static_cast<double>(multiple) * CalcDiamond());
   AddDiamond(amount);
+  settleDiamond_ = amount;
   return amount;
 }
 

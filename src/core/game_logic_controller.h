@@ -112,8 +112,10 @@ class GameLogicController : public hr::Component {
   int PickupSettleDiamond(int multiple);
   void AddGold(int64_t gold);
   void AddDiamond(int diamond);
-  // Diamonds the last settlement paid (0 until a level settles).
+  // Diamonds the level's settlement paid (0 until the player collects on the result screen).
   int SettleDiamond() const { return settleDiamond_; }
+  // Levels settled in this run; tells one settlement from the next.
+  int SettleCount() const { return settleCount_; }
 
   // --- pause and time ---------------------------------------------------------------------------
   void PasueGame();
@@ -171,6 +173,7 @@ class GameLogicController : public hr::Component {
   hr::RoutineHandle victoryWait_;
   hr::Ref<TimerObj> dangerousTimer_;
   int settleDiamond_ = 0;
+  int settleCount_ = 0;
 };
 
 }  // namespace hayride

@@ -16,7 +16,25 @@ namespace hayride {
 // Safe to call more than once.
 void RegisterPanelComponents();
 
+// The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
+void RegisterMenuComponents();
+// The shop screens' components (shops_components.cpp).
+void RegisterShopsComponents();
+
+// The result screen and the reward pop-up:
+//   SettlementPanel  panel component (no fields)
+//   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
+void RegisterSettleComponents();
 // The in-level screen (hud_components.cpp).
 void RegisterHudComponents();
+
+// The city map, the level chooser, the collection book and the achievements:
+//   MapPanel, IllustrationPanel, LevelDataItem   components (no fields)
+//   ChangeLevelPanel   "LevelItemPrefab" (the level cell's template)
+//   AchievementPanel   "ItemPrefab" (the achievement cell's template)
+//   UIAchievementItem  "ImgBgNormal", "ImgBgDisable" (panel styles of the claim button),
+//                      "ColorTxtNormal", "ColorTxtDisable" (its text colours)
+//   FitToScreen        "margin" (canvas units kept free round a card shrunk to fit)
+void RegisterMapComponents();
 
 }  // namespace hayride

@@ -24,6 +24,7 @@
 #include "farm/game_farm.h"
 #include "support/process_state.h"
 #include "support/temp_folder.h"
+#include "ui/ui_manager.h"
 #include "util/game_clock.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +80,7 @@ TEST_F(GameMainTest, AllUnlockRunsOnTheFirstLaunchOnly) {
 TEST_F(GameMainTest, AFreshInstallShowsTheMenuWithTheStory) {
   Launch(false, [&](GameMain& main) {
     EXPECT_EQ(main.firstScreen(), FirstScreen::MainWithStory);
+    EXPECT_TRUE(UIManager::Instance()->IsShowed("MainPanel")) << "the story opens on top of the menu";
     EXPECT_FALSE(PlayerPrefsGame::instance().GetDataBoolen(PersistenceKey::isNewGame).ToBoolen());
   });
 }
@@ -124,6 +126,12 @@ TEST_F(GameMainTest, FirstScreenFollowsTheTutorialFlags) {
       PlayerPrefsGame::instance().SaveData(PersistenceKey::PlayStory, true);
       c.complete(*main.GetDataMgr().GetTutorialData(false));
       EXPECT_EQ(main.ChooseFirstScreen(), c.want);
+    });
+    // The next launch opens that screen through the panel manager, and only that one.
+    Launch(false, [&](GameMain& main) {
+      EXPECT_EQ(main.firstScreen(), c.want);
+      EXPECT_EQ(UIManager::Instance()->IsShowed("MainPanel"), c.want != FirstScreen::Farm);
+      EXPECT_EQ(main.IsFarmOrMainShown(), c.want != FirstScreen::Farm || UIManager::Instance()->IsShowed("FarmPanel"));
     });
   }
 }
@@ -197,6 +205,9 @@ TEST_F(FarmAcrossLaunchesTest, AnAbsenceWhileFramesRunIsPaidOnceByTheOfflineInco
 
 TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume) {
   Launch(false, [&](GameMain& main, hr::Engine& engine) {
+    // The menu closes behind the cover as the level starts.
+    ASSERT_TRUE(main.IsFarmOrMainShown());
+    UIManager::Instance()->ClosePanel("MainPanel");
     main.GetLogicController()->PlayLevel(main.GetGameCityMgr()->GetCurCityLevel(0));
     EXPECT_FALSE(main.IsFarmOrMainShown()) << "a level covers the menu";
     const int64_t start = Gold(main);
@@ -209,20 +220,18 @@ TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume)
   });
 }
 
-// The screens that land later subscribe to the root between building the scene and the first
-// frame; they hear which first screen to open and what the farm paid while the game was closed.
-TEST_F(FarmAcrossLaunchesTest, TheScreensHearTheFirstScreenAndTheOfflineIncome) {
+// The first screen is a real panel, and the offline-income screen hears what the farm paid while
+// the game was closed (the menu is shown on the launch report).
+TEST_F(FarmAcrossLaunchesTest, TheFirstScreenIsShownAndTheTimeAwayIsPaid) {
   GameClock::Advance(600);
   ASSERT_TRUE(hr::PlayerPrefs::Open(dir_));
   {
     hr::Engine engine;
     ASSERT_TRUE(BuildGameScene(engine, BootOptions{}));
-    std::vector<FirstScreen> opened;
     std::vector<std::pair<int64_t, int64_t>> heard;
-    GameMain::instance()->AddOnOpenFirstScreen([&](FirstScreen s) { opened.push_back(s); });
     GameMain::instance()->AddOnOfflineIncome([&](int64_t gold, int64_t seconds) { heard.emplace_back(gold, seconds); });
     engine.StepFrames(1);
-    EXPECT_EQ(opened, std::vector<FirstScreen>{FirstScreen::MainWithStory});
+    EXPECT_TRUE(UIManager::Instance()->IsShowed("MainPanel"));
     EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{600, 600}}));
   }
   hr::PlayerPrefs::Close();

@@ -283,7 +283,7 @@ void LevelBot::EndStroke() {
   stroke_.points.clear();
 }
 
-void LevelBot::BetweenLevels(float dt) {
+void LevelBot::BetweenLevels() {
   GameMain* root = GameMain::instance();
   GameLogicController* level = root ? root->GetLogicController() : nullptr;
   if (!level) return;
@@ -294,19 +294,8 @@ void LevelBot::BetweenLevels(float dt) {
     hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", score " +
                   std::to_string(level->CalcTotalScore()) + ", grade " +
                   std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
-                  std::to_string(level->SettleDiamond()) + " diamonds");
-    betweenWait_ = 1.5f;
+                  std::to_string(level->CalcDiamond()) + " diamonds");
   }
-  betweenWait_ -= dt;
-  if (betweenWait_ > 0) return;
-  GameCity* city = root->GetGameCityMgr();
-  if (!city) return;
-  const LevelData& next = city->GetCurLevel();
-  level->PlayLevel(next);
-  collected_ = false;
-  betweenWait_ = 1.5f;
-  ++levelsStarted_;
-  hr::Log::Info("autoplay: starting level " + level->LevelLabel());
 }
 
 void LevelBot::Update() {
@@ -315,11 +304,14 @@ void LevelBot::Update() {
     if (GameLogicController* level = root->GetLogicController()) {
       if (!level->IsInPlayGame()) {
         wasInLevel_ = false;
-        BetweenLevels(dt);
+        BetweenLevels();
         return;
       }
       const GameScene& scene = level->GetGameScene();
-      if (!wasInLevel_ || scene.playTime < lastPlayTime_) weaponUsed_ = false;
+      if (!wasInLevel_ || scene.playTime < lastPlayTime_) {
+        weaponUsed_ = false;
+        collected_ = false;
+      }
       wasInLevel_ = true;
       lastPlayTime_ = scene.playTime;
       // A paused level, or a game in the background, is not played: the hand rests.
