@@ -97,7 +97,7 @@ expect reward.queued 2
 tap BtnBG
 expect reward.text "Chicken X2"
 tap BtnBG
-expect panels []
+expect reward null
 )";
   auto ok = testsupport::RunBinary(HAYRIDE_BINARY,
                                    {"--headless", "--data-dir", (dir_ / "data").string(), "--script",
