@@ -124,6 +124,8 @@ RewardPanel* RewardPanel::ShowAnimalReward(const std::string& rewardName, const 
 
 void RewardPanel::Enqueue(RewardPanelData data) {
   rewardAntions.push_back(std::move(data));
+  // A reward queued on the shut panel would wait unseen (and its caller's callback with it).
+  if (!node()->IsActiveSelf()) UIManager::Instance()->OpenPanel(panelName);
   if (isShowing) return;
   isShowing = true;
   if (rewardAntions.front().openAction) rewardAntions.front().openAction();

@@ -14,8 +14,7 @@
 //                     picture ("RewardImg")
 //   "RewardAnimal"    an animal: "name X count" ("RewardText"), a line ("RewardText2"), its
 //                     picture ("RewardImg")
-// Every opening plays the unlock sound. Rewards are queued even while the panel is shut: the
-// first Show… after OpenPanel starts the queue.
+// Every opening plays the unlock sound. A Show… on the shut panel opens it.
 // The panel also listens to the store's show-reward event, so a prize paid by the store pops
 // up here without the caller knowing about this panel.
 #pragma once

@@ -89,4 +89,41 @@ state
   EXPECT_EQ(states[2]["diamonds"].get<int>(), before + 2 * earned) << "paid once";
 }
 
+TEST_F(SettlementScriptTest, TheRewardCommandQueuesRewardsAndRefusesBadLines) {
+  std::ofstream(dir_ / "r.txt", std::ios::trunc) << R"(reward gold 15000
+reward animal product.animal.0 twemoji/1f414.svg 2
+expect reward.text 15K
+expect reward.queued 2
+tap BtnBG
+expect reward.text "Chicken X2"
+tap BtnBG
+expect reward null
+)";
+  auto ok = testsupport::RunBinary(HAYRIDE_BINARY,
+                                   {"--headless", "--data-dir", (dir_ / "data").string(), "--script",
+                                    (dir_ / "r.txt").string()},
+                                   dir_);
+  EXPECT_EQ(ok.code, 0) << ok.err;
+
+  struct Bad {
+    const char* line;
+    const char* message;
+  };
+  const Bad cases[] = {
+      {"reward sticker 5\n", "expected gold, diamond, common or animal, got sticker"},
+      {"reward gold lots\n", "AMOUNT"},
+      {"reward animal product.animal.0 twemoji/1f414.svg\n", "expected reward animal TEXT_KEY PICTURE COUNT"},
+      {"reward animal product.animal.0 twemoji/1f414.svg 0\n", "COUNT"},
+  };
+  for (const Bad& c : cases) {
+    std::ofstream(dir_ / "b.txt", std::ios::trunc) << c.line;
+    auto r = testsupport::RunBinary(HAYRIDE_BINARY,
+                                    {"--headless", "--data-dir", (dir_ / "data").string(), "--script",
+                                     (dir_ / "b.txt").string()},
+                                    dir_);
+    EXPECT_EQ(r.code, 2) << c.line;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.line << r.err;
+  }
+}
+
 }  // namespace

@@ -383,9 +383,10 @@ TEST_F(Settlement, RewardsShowOneAtATimeInOrderEachCloseCallbackOnceBeforeTheNex
   EXPECT_FALSE(reward->IsShowing());
   EXPECT_FALSE(Shown(RewardPanel::panelName));
 
-  // A reward queued from a close callback follows at once; a fresh opening starts afresh.
-  reward = UIManager::Instance()->OpenPanel<RewardPanel>();
+  // A reward queued on the shut panel opens it; one queued from a close callback follows at once.
   reward->ShowDiamondReward("5", [&] { reward->ShowGoldReward("7"); });
+  EXPECT_TRUE(Shown(RewardPanel::panelName));
+  EXPECT_EQ(reward->ShownText(), "5");
   Click("BtnBG");
   EXPECT_TRUE(Shown(RewardPanel::panelName));
   EXPECT_EQ(reward->ShownText(), "7");
