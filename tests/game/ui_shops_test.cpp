@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ShopScriptTest : public ::hayride::testing_support::ProcessStateTest {
+template <class Base>
+class ShopScriptBase : public Base {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-shops-XXXXXX").string();
@@ -38,6 +39,7 @@ class ShopScriptTest : public ::hayride::testing_support::ProcessStateTest {
   }
   fs::path dir_;
 };
+using ShopScriptTest = ShopScriptBase<::hayride::testing_support::ProcessStateTest>;
 
 // The garage of the production store: 0 delivery truck (owned, equipped), 1 tractor (a check-in
 // prize), 2 vintage truck (60 diamonds), 3 big rig (12000 gold).
@@ -84,6 +86,7 @@ quit
 
 // Skin 2 of each list costs 60 diamonds; its bonus replaces the starting skin's.
 struct SkinCase {
+  const char* name;
   const char* tab;
   const char* owned;     // the state field of the owned skins
   const char* equipped;  // and of the equipped one
@@ -93,14 +96,16 @@ struct SkinCase {
   const char* newAfter;
 };
 
-TEST_F(ShopScriptTest, ADiamondSkinIsPaidInDiamondsAndEquippingMovesTheMarkAndTheBonus) {
-  // The truck's own income bonus stays while the farmer's clothes change.
-  const SkinCase cases[] = {{"BtnGarage", "truckSkins", "truckSkin", "income", "incomeSpeed", "0.0", "0.1"},
-                            {"BtnWardrobe", "roleSkins", "roleSkin", "animalScore", "income", "0.05", "0.15"}};
-  for (const SkinCase& c : cases) {
-    SCOPED_TRACE(c.tab);
-    std::error_code ec;
-    fs::remove_all(dir_ / "data", ec);
+// The truck's own income bonus stays while the farmer's clothes change.
+constexpr SkinCase kSkinCases[] = {{"Garage", "BtnGarage", "truckSkins", "truckSkin", "income", "incomeSpeed", "0.0", "0.1"},
+                                   {"Wardrobe", "BtnWardrobe", "roleSkins", "roleSkin", "animalScore", "income", "0.05",
+                                    "0.15"}};
+
+using ShopSkinTest = ShopScriptBase<::hayride::testing_support::ProcessStateTestWithParam<SkinCase>>;
+
+TEST_P(ShopSkinTest, ADiamondSkinIsPaidInDiamondsAndEquippingMovesTheMarkAndTheBonus) {
+  {
+    const SkinCase& c = GetParam();
     const std::string owned = std::string("expect shop.") + c.owned, equipped = std::string("expect shop.") + c.equipped,
                       oldBonus = std::string("expect shop.bonus.") + c.oldBonus,
                       newBonus = std::string("expect shop.bonus.") + c.newBonus;
@@ -119,6 +124,9 @@ TEST_F(ShopScriptTest, ADiamondSkinIsPaidInDiamondsAndEquippingMovesTheMarkAndTh
     EXPECT_EQ(r.code, 0) << r.err;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, ShopSkinTest, ::testing::ValuesIn(kSkinCases),
+                         [](const ::testing::TestParamInfo<SkinCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ShopScriptTest, TheTruckUpgradesToItsLastLevelAndNoFurther) {
   std::string script = "wallet 100000000 0\nopen TruckPanel\nwait 0.3\n"
