@@ -24,6 +24,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
+#include "app/menu_bot.h"
 #include "gameplay/bot/level_bot.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -320,18 +321,25 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     // size whose pixels a script can save.
     std::unique_ptr<hr::Renderer> renderer =
         window ? std::make_unique<hr::Renderer>(window->sdl()) : std::make_unique<hr::Renderer>();
+    // Before anything is drawn: the art made for the old size would go with it.
+    if (!window && options.screenWidth > 0 && !renderer->Resize(options.screenWidth, options.screenHeight)) {
+      std::cerr << "hayride: cannot draw at --screen " << options.screenWidth << 'x' << options.screenHeight << '\n';
+      code = kExitUsage;
+    }
     std::unique_ptr<HeadlessLoop> headless;
     if (window) renderer->Install(engine);
     else headless = std::make_unique<HeadlessLoop>(engine, *renderer, options.drawEveryFrame);
     hr::Input::Install(engine);
 
-    if (buildScene && !buildScene(engine, options)) {
+    if (code != kExitOk) {
+      // The picture could not be made at the size asked for (said above).
+    } else if (buildScene && !buildScene(engine, options)) {
       std::cerr << "hayride: the game could not start\n";
       code = kExitUsage;
     } else if (options.autoplay && !script) {
       // A bot run is watched through its log: each level started and settled is a line.
       if (!options.log) hr::Log::SetMinLevel(hr::LogLevel::Info);
-      LevelBot::SetAutoplay(true);
+      SetLoopAutoplay(true);
       if (window) {
         window->ResetClock();
         window->RunUntilQuit(engine);
@@ -340,7 +348,7 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
         while (!engine.IsQuitRequested() && !QuitOnStopSignal(engine)) engine.StepFrames(1);
       }
     } else if (script) {
-      if (options.autoplay) LevelBot::SetAutoplay(true);
+      if (options.autoplay) SetLoopAutoplay(true);
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
       ctx.interrupted = StopSignalled;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bot_commands.h"
+#include "app/menu_commands.h"
 #include "app/script.h"
 #include "app/shop_commands.h"
 #include "core/game_logic_controller.h"
@@ -25,6 +26,8 @@
 #include "services/localization_manager.h"
 #include "ui/reward_panel.h"
 #include "ui/settlement_panel.h"
+#include "ui/game_panel.h"
+#include "ui/achievement_panel.h"
 #include "ui/ui_manager.h"
 #include "util/project_helper.h"
 #include "gameplay/items/boss_item.h"
@@ -271,6 +274,13 @@ void RegisterSettleState() {
   });
 }
 
+// `achievementNew`: an achievement is reached and not claimed (the main menu's "new" marker).
+void RegisterAchievementState() {
+  StateFields::Register("achievementNew", [](nlohmann::ordered_json& out) {
+    out = GameMain::instance() ? nlohmann::ordered_json(HasClaimableAchievement()) : nlohmann::ordered_json();
+  });
+}
+
 // `reward KIND ...`: queues a reward in the reward pop-up, as a screen of the game would.
 std::string CheckReward(const ScriptArgs& args) {
   const std::string& kind = args[0];
@@ -311,6 +321,20 @@ void QueueReward(const ScriptArgs& args, ScriptContext& ctx) {
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
   RegisterSettleState();
+  // The in-level screen as the player sees it (null while it is not shown): whether its pause
+  // holds the level, the stars lit, the weapon button and the numbers it shows.
+  StateFields::Register("hud", [](nlohmann::ordered_json& out) {
+    GamePanel* hud = PanelShown(GamePanel::panelName) ? UIManager::Instance()->GetShowedPanel<GamePanel>() : nullptr;
+    if (!hud) {
+      out = nullptr;
+      return;
+    }
+    out["paused"] = hud->isPause;
+    out["stars"] = hud->StarsShown();
+    out["weaponButton"] = hud->WeaponButtonState();
+    out["hp"] = hud->intHp;
+    out["score"] = hud->gameScore;
+  });
   ScriptCommands::Register(
       "reward",
       {.minArgs = 2,
@@ -407,6 +431,7 @@ void RegisterPanelCommands() {
 
 void RegisterGameCommands() {
   RegisterBotCommands();
+  RegisterMenuCommands();
   // The player's state in every `state` line (null until the game has started).
   auto withRoot = [](auto read) {
     return [read](nlohmann::ordered_json& out) {
@@ -425,6 +450,7 @@ void RegisterGameCommands() {
 
   RegisterLevelState();
   RegisterFeatureState();
+  RegisterAchievementState();
 
   ScriptCommands::Register(
       "level",
@@ -453,6 +479,11 @@ void RegisterGameCommands() {
                ctx.Fail("city " + args[0] + " has " + std::to_string(cities->GetCurCityLevelCount()) + " levels");
                return;
              }
+             // The level takes the screen, as when it is started from the menu: the menu or the
+             // farm screen closes (the level opens the in-level screen as it starts).
+             UIManager* ui = UIManager::Instance();
+             ui->ClosePanel("MainPanel");
+             ui->ClosePanel("FarmPanel");
              level->PlayLevel(cities->GetCurCityLevel(index));
            },
        .check = [](const ScriptArgs& args) -> std::string {

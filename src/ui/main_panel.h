@@ -16,10 +16,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/object.h"
 #include "engine/tween.h"
+#include "meta/game_event.h"
 #include "ui/base_panel.h"
 
 namespace hr {
@@ -33,8 +36,12 @@ namespace hayride {
 
 class DialogBox;
 class TimerObj;
-struct GameEvent;
 struct LevelData;
+
+// What an opening of the menu leads to besides the menu itself, first match wins: the next
+// pending tutorial step, else the daily check-in offer (once per run).
+enum class MainOpenStep { None, Main_1, Main_2, Main_3, Main_4, Main_6, Main_5, CheckIn };
+const char* MainOpenStepName(MainOpenStep step);
 
 class MainPanel : public BasePanel {
  public:
@@ -76,14 +83,26 @@ class MainPanel : public BasePanel {
   void BtnAdClick();
 
   // --- for tools, scripts and tests -------------------------------------------------------
+  // The step the last opening took.
+  MainOpenStep lastOpenStep() const { return lastOpenStep_; }
+  // Decides the step an opening takes now (without taking it).
+  MainOpenStep ChooseOpenStep() const;
+  // The level number on the Play button.
+  std::string LevelText() const;
   int64_t curGold() const { return curGold_; }
   int32_t curDiamond() const { return curDiamond_; }
   bool hasShowCheckIn() const { return hasShowCheckIn_; }
   bool IsRadioRocking() const;
   bool IsWeaponShaking() const;
+  bool IsBtnGroupMoving() const;
+
+  void Update() override;
 
  private:
-  void OnRefreshTick();
+  void TakeOpenStep(MainOpenStep step);
+  void OpenHome(const char* tab, std::string_view trackEvent);
+  void BtnWeaponClick();
+  void OpenLevelChooser();
 
   hr::Ref<hr::Text> TxtCityName, TxtLevel, TxtScoreGrade, TxtGold, TxtSecondGold, TxtDiamond, TxtCarHp,
       TxtWeaponLock;
@@ -93,15 +112,15 @@ class MainPanel : public BasePanel {
   hr::Ref<DialogBox> DialogBoxHappy;
   hr::Ref<hr::Node> UpgradeTruck;
   hr::Ref<hr::Node> BtnGroup;
-  hr::Ref<hr::Node> ChangeLevelPanel;
+  hr::Ref<BasePanel> ChangeLevelPanel;
 
+  std::optional<GameEvent> curEvent;
   bool hasShowCheckIn_ = false;
-  bool hasEvent_ = false;
-  int curEventId_ = 0;
+  MainOpenStep lastOpenStep_ = MainOpenStep::None;
   int64_t curGold_ = 0;
   int32_t curDiamond_ = 0;
-  hr::TweenPtr goldTween, diamondTween, ImgRadioTween, weaponShake_, btnGroupTween_;
-  hr::Ref<TimerObj> refreshTimer_;
+  float sinceRefresh_ = 0;
+  hr::TweenPtr goldTween, diamondTween, ImgRadioTween, weaponShake_, btnGroupTween_, upgradeTween_;
 };
 
 }  // namespace hayride

@@ -50,6 +50,10 @@ void RegisterPanelComponents() {
       .Field("chicken", &DialogText::chicken);
   ListFields(hr::ComponentRegistry::Register<MyScrollviewController>("MyScrollviewController"));
   ListFields(hr::ComponentRegistry::Register<FocusScrollviewController>("FocusScrollviewController"));
+  RegisterMenuComponents();
+  RegisterSettleComponents();
+  RegisterHudComponents();
+  RegisterMapComponents();
   RegisterShopsComponents();
   RegisterMenuComponents();
   RegisterSettleComponents();

@@ -7,6 +7,8 @@
 //                  (list of {"strs": [...]})
 //   MyScrollviewController, FocusScrollviewController   the RecycleList fields ("direction",
 //                  "cellSize", "spacing", "padding", "cellsPerLine")
+//   GamePanel      "comboPrefab", "perfectPrefab" (template paths), "comboPos", "perfectPos"
+//                  (node paths: where the counters go), "PerfectDuration" (seconds)
 #pragma once
 
 namespace hayride {
@@ -14,6 +16,8 @@ namespace hayride {
 // Safe to call more than once.
 void RegisterPanelComponents();
 
+// The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
+void RegisterMenuComponents();
 // The shop screens' components (shops_components.cpp).
 void RegisterShopsComponents();
 
@@ -24,5 +28,16 @@ void RegisterMenuComponents();
 //   SettlementPanel  panel component (no fields)
 //   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
 void RegisterSettleComponents();
+// The in-level screen (hud_components.cpp).
+void RegisterHudComponents();
+
+// The city map, the level chooser, the collection book and the achievements:
+//   MapPanel, IllustrationPanel, LevelDataItem   components (no fields)
+//   ChangeLevelPanel   "LevelItemPrefab" (the level cell's template)
+//   AchievementPanel   "ItemPrefab" (the achievement cell's template)
+//   UIAchievementItem  "ImgBgNormal", "ImgBgDisable" (panel styles of the claim button),
+//                      "ColorTxtNormal", "ColorTxtDisable" (its text colours)
+//   FitToScreen        "margin" (canvas units kept free round a card shrunk to fit)
+void RegisterMapComponents();
 
 }  // namespace hayride

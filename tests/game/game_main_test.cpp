@@ -80,6 +80,7 @@ TEST_F(GameMainTest, AllUnlockRunsOnTheFirstLaunchOnly) {
 TEST_F(GameMainTest, AFreshInstallShowsTheMenuWithTheStory) {
   Launch(false, [&](GameMain& main) {
     EXPECT_EQ(main.firstScreen(), FirstScreen::MainWithStory);
+    EXPECT_TRUE(UIManager::Instance()->IsShowed("MainPanel")) << "the story opens on top of the menu";
     EXPECT_FALSE(PlayerPrefsGame::instance().GetDataBoolen(PersistenceKey::isNewGame).ToBoolen());
   });
 }
@@ -125,6 +126,12 @@ TEST_F(GameMainTest, FirstScreenFollowsTheTutorialFlags) {
       PlayerPrefsGame::instance().SaveData(PersistenceKey::PlayStory, true);
       c.complete(*main.GetDataMgr().GetTutorialData(false));
       EXPECT_EQ(main.ChooseFirstScreen(), c.want);
+    });
+    // The next launch opens that screen through the panel manager, and only that one.
+    Launch(false, [&](GameMain& main) {
+      EXPECT_EQ(main.firstScreen(), c.want);
+      EXPECT_EQ(UIManager::Instance()->IsShowed("MainPanel"), c.want != FirstScreen::Farm);
+      EXPECT_EQ(main.IsFarmOrMainShown(), c.want != FirstScreen::Farm || UIManager::Instance()->IsShowed("FarmPanel"));
     });
   }
 }

@@ -29,6 +29,7 @@
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
+#include "app/menu_bot.h"
 #include "ui/settlement_panel.h"
 #include "ui/ui_manager.h"
 
@@ -64,7 +65,9 @@ TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) 
   EXPECT_FALSE(UIManager::Instance()->IsShowed(SettlementPanel::panelName));
   EXPECT_TRUE(level.IsInPlayGame());
   EXPECT_EQ(level.GetGameScene().level.id, 1);
-  EXPECT_GT(LevelBot::instance()->levelsStarted(), 0);
+  ASSERT_NE(MenuBot::instance(), nullptr);
+  EXPECT_EQ(MenuBot::instance()->collects(), 1);
+  EXPECT_EQ(MenuBot::instance()->starts(), 1) << "from the menu's Play button";
 }
 
 TEST(LevelRunBot, TheSameSeedAndScriptGiveTheSameGame) {

@@ -1,0 +1,146 @@
+// The game's loop end to end through the real binary, headless, on one data folder: the first
+// launch shows the main menu, Play starts the level, the bot plays it, the result screen is
+// collected (or doubled through a house ad watched to its end) and the menu shows the diamonds
+// added; a relaunch in the middle of the loop shows the menu with what was saved; and with
+// --autoplay the bots go round the whole loop by themselves.
+#include "support/process_state.h"
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/binary_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LoopScriptTest : public ::hayride::testing_support::ProcessStateTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hayride-loop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // One launch on the test's data folder; answers the `state` lines it printed.
+  std::vector<nlohmann::json> Launch(const std::string& script, std::vector<std::string> extra = {}) {
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
+    std::vector<std::string> args = {"--headless", "--seed", "3", "--data-dir", (dir_ / "data").string(), "--script",
+                                     (dir_ / "s.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto r = testsupport::RunBinary(HAYRIDE_BINARY, args, dir_);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<nlohmann::json> states;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
+    return states;
+  }
+  fs::path dir_;
+};
+
+// From the menu to the result screen: Play, then the level bot alone (the script is the player
+// on the screens).
+constexpr const char* kToSettlement = R"(wait 0.5
+expect-panel MainPanel
+expect menu.level "1"
+state
+tap BtnStart
+wait-panel GamePanel 2
+autoplay on
+wait-panel SettlementPanel 150
+autoplay off
+expect settlement.passed true
+wait 3
+state
+)";
+
+TEST_F(LoopScriptTest, PlayCollectAndBackOnTheMenuWithTheDiamondsAdded) {
+  auto states = Launch(std::string(kToSettlement) + R"(tap BtnPickGold
+wait-panel MainPanel 2
+wait 0.5
+expect menu.level "2"
+state
+quit
+)");
+  ASSERT_EQ(states.size(), 3u);
+  const int before = states[0]["diamonds"].get<int>();
+  const int earned = std::stoi(states[1]["settlement"]["diamonds"].get<std::string>());
+  EXPECT_GT(earned, 0);
+  EXPECT_EQ(states[0]["menu"]["diamonds"].get<int>(), before) << "the menu counted up to the stored value";
+  EXPECT_EQ(states[2]["diamonds"].get<int>(), before + earned);
+  EXPECT_EQ(states[2]["menu"]["diamonds"].get<int>(), before + earned) << "the menu shows them";
+  EXPECT_EQ(states[2]["panels"], nlohmann::json::parse(R"(["MainPanel"])"));
+  EXPECT_FALSE(states[2]["inLevel"].get<bool>());
+}
+
+TEST_F(LoopScriptTest, AHouseAdWatchedToTheEndDoublesTheDiamondsAndReturnsToTheMenu) {
+  auto states = Launch(std::string(kToSettlement) + R"(tap BtnAds
+wait 6.5
+expect-panel RewardPanel
+tap BtnBG
+wait-panel MainPanel 2
+wait 0.5
+state
+quit
+)");
+  ASSERT_EQ(states.size(), 3u);
+  const int before = states[0]["diamonds"].get<int>();
+  const int earned = std::stoi(states[1]["settlement"]["diamonds"].get<std::string>());
+  EXPECT_EQ(states[2]["diamonds"].get<int>(), before + 2 * earned);
+  EXPECT_EQ(states[2]["menu"]["diamonds"].get<int>(), before + 2 * earned);
+}
+
+TEST_F(LoopScriptTest, ARelaunchInTheMiddleOfTheLoopShowsTheMenuWithWhatWasSaved) {
+  // Collected, then quit on the menu.
+  auto first = Launch(std::string(kToSettlement) + "tap BtnPickGold\nwait-panel MainPanel 2\nwait 0.5\nstate\nquit\n");
+  ASSERT_EQ(first.size(), 3u);
+  const nlohmann::json saved = first[2];
+  // The next launch: the menu with the same diamonds and the next level; then quit in the
+  // middle of that level.
+  auto second = Launch(R"(wait 0.5
+expect-panel MainPanel
+state
+tap BtnStart
+wait-panel GamePanel 2
+autoplay on
+wait 10
+expect inLevel true
+quit
+)");
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]["diamonds"], saved["diamonds"]);
+  EXPECT_EQ(second[0]["menu"]["diamonds"], saved["diamonds"]);
+  EXPECT_EQ(second[0]["menu"]["level"], "2");
+  EXPECT_EQ(second[0]["grades"], saved["grades"]);
+  // Quit during a level: the launch after still opens on the menu, the unfinished level
+  // neither paid nor lost anything.
+  auto third = Launch("wait 0.5\nexpect-panel MainPanel\nstate\nquit\n");
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_EQ(third[0]["diamonds"], saved["diamonds"]);
+  EXPECT_EQ(third[0]["menu"]["level"], "2");
+  EXPECT_FALSE(third[0]["inLevel"].get<bool>());
+}
+
+TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
+  auto states = Launch("wait 0.5\nstate\nwait 110\nstate\nquit\n", {"--autoplay"});
+  ASSERT_EQ(states.size(), 2u);
+  const auto& end = states[1];
+  ASSERT_FALSE(end["loopBot"].is_null());
+  EXPECT_GE(end["loopBot"]["starts"].get<int>(), 2) << "Play tapped on the menu level after level";
+  EXPECT_GE(end["loopBot"]["collects"].get<int>() + end["loopBot"]["adCollects"].get<int>(), 2);
+  EXPECT_GE(end["unlockedLevel"].get<int>(), 2);
+  EXPECT_GT(end["diamonds"].get<int>(), states[0]["diamonds"].get<int>());
+}
+
+}  // namespace
