@@ -1,6 +1,7 @@
 #include "ui/home_panel.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -275,6 +276,15 @@ void HomePanel::ShowBalances(bool instant) {
   if (TxtGold) TxtGold->SetText(ProjectHelper::ShowNumber(static_cast<int64_t>(std::llround(shownGold_)), false));
   if (TxtDiamond)
     TxtDiamond->SetText(ProjectHelper::ShowNumber(static_cast<int64_t>(std::llround(shownDiamond_)), true));
+}
+
+void HomePanel::SetUpData(const PanelData& panelData) {
+  const std::optional<std::string> tab = PanelText(panelData, 0);
+  if (!tab) return;
+  if (*tab == "OpenCommonShop") OpenCommonShop();
+  else if (*tab == "OpenWardrobeShop") OpenWardrobeShop();
+  else if (*tab == "OpenGarageShop") OpenGarageShop();
+  else Debuger::LogError("HomePanel: no tab " + *tab);
 }
 
 void HomePanel::OpenCommonShop() {

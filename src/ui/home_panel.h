@@ -152,6 +152,9 @@ class HomePanel : public BasePanel {
   void OpenCommonShop();
   void OpenWardrobeShop();
   void OpenGarageShop();
+  // [tab]: "OpenCommonShop", "OpenWardrobeShop" or "OpenGarageShop" opens that tab (the main
+  // menu's way in); another text is refused with an error and changes nothing.
+  void SetUpData(const PanelData& panelData) override;
 
   void RefreshCommonShop();
   void RefreshWardrobe();

@@ -41,7 +41,7 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{"16x9", 1920, 1080}, {"4x3", 1440, 1080}, {"21x9", 2520, 1080}};
 
-class ShopLayoutTest : public ::hayride::testing_support::ProcessStateTest {
+class ShopLayoutTest : public ::hayride::testing_support::ProcessStateTestWithParam<Shape> {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -134,8 +134,9 @@ class ShopLayoutTest : public ::hayride::testing_support::ProcessStateTest {
   std::unique_ptr<hr::Renderer> renderer_;
 };
 
-TEST_F(ShopLayoutTest, EveryShopScreenFitsEveryShapeInEveryLanguage) {
-  for (const Shape& s : kShapes) {
+TEST_P(ShopLayoutTest, EveryShopScreenFitsInEveryLanguage) {
+  {
+    const Shape& s = GetParam();
     Boot(s);
     for (GameLanguages language : kGameLanguages) {
       LocalizationManager::instance().Language(language);
@@ -161,6 +162,9 @@ TEST_F(ShopLayoutTest, EveryShopScreenFitsEveryShapeInEveryLanguage) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShopLayoutTest, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string("r") + i.param.name; });
 
 }  // namespace
 }  // namespace hayride

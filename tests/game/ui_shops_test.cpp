@@ -9,7 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/binary_runner.h"
 
@@ -17,7 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ShopScriptTest : public ::hayride::testing_support::ProcessStateTest {
+template <class Base>
+class ShopScriptBase : public Base {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hayride-shops-XXXXXX").string();
@@ -29,17 +34,25 @@ class ShopScriptTest : public ::hayride::testing_support::ProcessStateTest {
     fs::remove_all(dir_, ec);
   }
   // Runs `script` on the saved game in this test's folder (kept between runs of one test),
-  // once the game has started (its first screen, the main menu, is open by then, so the shop
-  // screens the script opens come on top of it).
+  // after the first frame, which opens the main menu the shops go over.
   testsupport::RunResult Run(const std::string& script) {
-    std::ofstream(dir_ / "s.txt", std::ios::trunc) << "wait 0.05\n" << script;
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << "wait 0.1\n" << script;
     return testsupport::RunBinary(HAYRIDE_BINARY,
                                   {"--headless", "--seed", "1", "--data-dir", (dir_ / "data").string(), "--script",
                                    (dir_ / "s.txt").string()},
                                   dir_);
   }
+  // The player's gold in each `state` line of a run.
+  static std::vector<int64_t> GoldOfStates(const std::string& out) {
+    std::vector<int64_t> gold;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] == '{') gold.push_back(nlohmann::json::parse(line).at("gold").get<int64_t>());
+    return gold;
+  }
   fs::path dir_;
 };
+using ShopScriptTest = ShopScriptBase<::hayride::testing_support::ProcessStateTest>;
 
 // The garage of the production store: 0 delivery truck (owned, equipped), 1 tractor (a check-in
 // prize), 2 vintage truck (60 diamonds), 3 big rig (12000 gold).
@@ -86,6 +99,7 @@ quit
 
 // Skin 2 of each list costs 60 diamonds; its bonus replaces the starting skin's.
 struct SkinCase {
+  const char* name;
   const char* tab;
   const char* owned;     // the state field of the owned skins
   const char* equipped;  // and of the equipped one
@@ -95,14 +109,16 @@ struct SkinCase {
   const char* newAfter;
 };
 
-TEST_F(ShopScriptTest, ADiamondSkinIsPaidInDiamondsAndEquippingMovesTheMarkAndTheBonus) {
-  // The truck's own income bonus stays while the farmer's clothes change.
-  const SkinCase cases[] = {{"BtnGarage", "truckSkins", "truckSkin", "income", "incomeSpeed", "0.0", "0.1"},
-                            {"BtnWardrobe", "roleSkins", "roleSkin", "animalScore", "income", "0.05", "0.15"}};
-  for (const SkinCase& c : cases) {
-    SCOPED_TRACE(c.tab);
-    std::error_code ec;
-    fs::remove_all(dir_ / "data", ec);
+// The truck's own income bonus stays while the farmer's clothes change.
+constexpr SkinCase kSkinCases[] = {{"Garage", "BtnGarage", "truckSkins", "truckSkin", "income", "incomeSpeed", "0.0", "0.1"},
+                                   {"Wardrobe", "BtnWardrobe", "roleSkins", "roleSkin", "animalScore", "income", "0.05",
+                                    "0.15"}};
+
+using ShopSkinTest = ShopScriptBase<::hayride::testing_support::ProcessStateTestWithParam<SkinCase>>;
+
+TEST_P(ShopSkinTest, ADiamondSkinIsPaidInDiamondsAndEquippingMovesTheMarkAndTheBonus) {
+  {
+    const SkinCase& c = GetParam();
     const std::string owned = std::string("expect shop.") + c.owned, equipped = std::string("expect shop.") + c.equipped,
                       oldBonus = std::string("expect shop.bonus.") + c.oldBonus,
                       newBonus = std::string("expect shop.bonus.") + c.newBonus;
@@ -117,10 +133,13 @@ TEST_F(ShopScriptTest, ADiamondSkinIsPaidInDiamondsAndEquippingMovesTheMarkAndTh
                  " 0.0\n" + newBonus + " " + c.newAfter + "\nquit\n");
     ASSERT_EQ(r.code, 0) << r.err;
     // The next launch starts with the skin and its bonus, and without the old one's.
-    r = Run("wait 0.1\n" + equipped + " 2\n" + oldBonus + " 0.0\n" + newBonus + " " + c.newAfter + "\nexpect diamonds 40\nquit\n");
+    r = Run(equipped + " 2\n" + oldBonus + " 0.0\n" + newBonus + " " + c.newAfter + "\nexpect diamonds 40\nquit\n");
     EXPECT_EQ(r.code, 0) << r.err;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, ShopSkinTest, ::testing::ValuesIn(kSkinCases),
+                         [](const ::testing::TestParamInfo<SkinCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ShopScriptTest, TheTruckUpgradesToItsLastLevelAndNoFurther) {
   std::string script = "wallet 100000000 0\nopen TruckPanel\nwait 0.3\n"
@@ -140,10 +159,9 @@ quit
   auto r = Run(script);
   ASSERT_EQ(r.code, 0) << r.err;
   // The press at the last level takes nothing.
-  auto first = r.out.find("\"gold\":");
-  auto second = r.out.find("\"gold\":", first + 1);
-  ASSERT_NE(second, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(first, 20), r.out.substr(second, 20));
+  const std::vector<int64_t> gold = GoldOfStates(r.out);
+  ASSERT_EQ(gold.size(), 2u) << r.out;
+  EXPECT_EQ(gold[0], gold[1]);
 }
 
 TEST_F(ShopScriptTest, AWeaponTrackAtItsLimitShowsMaxStaysPressableAndChangesNothing) {
@@ -165,10 +183,9 @@ quit
 )";
   auto r = Run(script);
   ASSERT_EQ(r.code, 0) << r.err;
-  auto first = r.out.find("\"gold\":");
-  auto second = r.out.find("\"gold\":", first + 1);
-  ASSERT_NE(second, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(first, 24), r.out.substr(second, 24));
+  const std::vector<int64_t> gold = GoldOfStates(r.out);
+  ASSERT_EQ(gold.size(), 2u) << r.out;
+  EXPECT_EQ(gold[0], gold[1]);
 }
 
 TEST_F(ShopScriptTest, UpgradeButtonsFollowTheGoldAndALockedWeaponStaysUnequipped) {
@@ -236,6 +253,46 @@ quit
 )");
     EXPECT_EQ(r.code, 0) << panel << r.err;
   }
+}
+
+// The way a player goes: from the main menu's buttons, and back to it each time.
+TEST_F(ShopScriptTest, FromTheMainMenuATruckLevelASkinAndAWeaponUpgradeArePaidFor) {
+  auto r = Run(R"(wallet 5000 100
+wait 0.5
+tap BtnTruck
+wait 0.4
+expect shop.screens "[\"TruckPanel\"]"
+tap BtnUpgradeTruck
+expect shop.truckLevel 1
+expect gold 4700
+tap-at 960 20
+wait 0.4
+expect shop.screens []
+tap ImgTruck
+wait 0.7
+expect shop.tab "garage"
+tap BtnBuy
+expect diamonds 40
+wait-panel RewardPanel 1
+tap BtnBG
+tap BtnApplySkin
+expect shop.truckSkin 2
+tap BtnBack
+wait 0.2
+expect shop.screens []
+weapon 1
+tap BtnWeapon
+wait 0.4
+tap BtnUpgradeSize
+expect shop.weaponLevels.1 [2,1]
+expect gold 4295
+tap-at 960 20
+wait 0.4
+expect shop.screens []
+expect-panel MainPanel
+quit
+)");
+  EXPECT_EQ(r.code, 0) << r.err;
 }
 
 TEST_F(ShopScriptTest, BadWalletLinesAreRefusedBeforeTheRun) {
