@@ -75,7 +75,7 @@ class ChangeLevelPanel : public BasePanel {
   static constexpr float kOpenHeight = 230;
   static constexpr float kOpenWidth = 898;
   static constexpr float kFoldedX = 18.46f;
-  static constexpr float kOpenX = 330;  // towards the middle of the screen
+  static constexpr float kOpenX = 400;  // the middle of the screen, over the start button
   static constexpr float kStepSeconds = 0.2f;
 
   // Authored: the cell template of one level.

@@ -51,6 +51,8 @@ void MapPanel::InitPanel() {
   TxtCityNames = Numbered<hr::Text>(*this, "TxtCityName_");
   TxtCityUnlockConditions = Numbered<hr::Text>(*this, "TxtCityUnlock_");
   cityPictures = Numbered<hr::Image>(*this, "ImgCityArt_");
+  if (auto* r = GetChildComponentByName<hr::RectTransform>("ImgMoreLeft")) ImgMoreLeft = r->node();
+  if (auto* r = GetChildComponentByName<hr::RectTransform>("ImgMoreRight")) ImgMoreRight = r->node();
   AddBtnBtnEvent("BtnBack", [this] { BtnBackOnClick(); });
   AddBtnBtnEvent("ImgCity_1", [this] { City1OnClick(); });
   AddBtnBtnEvent("ImgCity_2", [this] { City2OnClick(); });
@@ -84,6 +86,16 @@ float MapPanel::ScrollTarget(hr::Vec2 canvasPos) const {
   if (room <= 0) return 0;
   float fromLeft = local.x - c.x;
   return std::clamp((fromLeft - view * 0.5f) / room, 0.0f, 1.0f);
+}
+
+void MapPanel::LateUpdate() {
+  // Arrows at the edges while more of the map lies that way, once it has unrolled.
+  hr::ScrollRect* s = MapScrollRect.Get();
+  if (!s) return;
+  const bool still = !Rolling() && !leaving_;
+  const float x = s->horizontalNormalizedPosition();
+  if (ImgMoreLeft) ImgMoreLeft->SetActive(still && x > 0.05f);
+  if (ImgMoreRight) ImgMoreRight->SetActive(still && x < 0.95f);
 }
 
 void MapPanel::Open() {

@@ -9,7 +9,8 @@
 // Each city picture has a child "ScrollPos" marking where the view centres on that city; the
 // map unrolls towards the selected city. City names and unlock conditions are the texts
 // "TxtCityName_N" and "TxtCityUnlock_N" (N from 1), one per city in settings order. The
-// pictures come from each city's main-screen art. All motion runs on real time.
+// pictures come from each city's main-screen art. Arrows at the edges ("ImgMoreLeft",
+// "ImgMoreRight") point to more map that way. All motion runs on real time.
 #pragma once
 
 #include <vector>
@@ -43,6 +44,7 @@ class MapPanel : public BasePanel {
 
   void InitPanel() override;
   void Open() override;
+  void LateUpdate() override;
   void RefreshPanel() override;
   void LocalizationRefresh() override;
 
@@ -74,6 +76,7 @@ class MapPanel : public BasePanel {
   hr::Ref<hr::RectTransform> ImgCity_1;
   hr::Ref<hr::RectTransform> ImgCity_2;
   hr::Ref<hr::Node> ImgLockMask_City2;
+  hr::Ref<hr::Node> ImgMoreLeft, ImgMoreRight;
   std::vector<hr::Ref<hr::Text>> TxtCityNames;
   std::vector<hr::Ref<hr::Text>> TxtCityUnlockConditions;
   std::vector<hr::Ref<hr::Image>> cityPictures;
