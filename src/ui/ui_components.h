@@ -19,4 +19,12 @@ void RegisterPanelComponents();
 //   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
 void RegisterSettleComponents();
 
+// The farm screens:
+//   FarmPanel          "ColorTxtCycleNormal", "ColorTxtCycleSpeedUp" (colours), "groupHeightBase",
+//                      "groupSpacingYBase"
+//   UIAnimalItemGroup  "animalPerfab" (template path of one card)
+//   UIFarmAnimal       "height_stage1", "height_stage2", "height_stage3" (picture heights)
+//   BuyChickenAdPanel, OfflinePanel   panel components (no fields)
+void RegisterFarmComponents();
+
 }  // namespace hayride

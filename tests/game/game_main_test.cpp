@@ -24,6 +24,8 @@
 #include "farm/game_farm.h"
 #include "support/process_state.h"
 #include "support/temp_folder.h"
+#include "ui/offline_panel.h"
+#include "ui/ui_manager.h"
 #include "util/game_clock.h"
 
 namespace fs = std::filesystem;
@@ -209,21 +211,23 @@ TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume)
   });
 }
 
-// The screens that land later subscribe to the root between building the scene and the first
-// frame; they hear which first screen to open and what the farm paid while the game was closed.
-TEST_F(FarmAcrossLaunchesTest, TheScreensHearTheFirstScreenAndTheOfflineIncome) {
+// The first-screen listeners connect between building the scene and the first frame; the
+// launch's focus report pays the time the game was closed and shows it on the offline screen.
+TEST_F(FarmAcrossLaunchesTest, TheFirstScreenIsHeardAndTheTimeClosedOpensTheOfflineScreen) {
   GameClock::Advance(600);
   ASSERT_TRUE(hr::PlayerPrefs::Open(dir_));
   {
     hr::Engine engine;
     ASSERT_TRUE(BuildGameScene(engine, BootOptions{}));
     std::vector<FirstScreen> opened;
-    std::vector<std::pair<int64_t, int64_t>> heard;
     GameMain::instance()->AddOnOpenFirstScreen([&](FirstScreen s) { opened.push_back(s); });
-    GameMain::instance()->AddOnOfflineIncome([&](int64_t gold, int64_t seconds) { heard.emplace_back(gold, seconds); });
     engine.StepFrames(1);
     EXPECT_EQ(opened, std::vector<FirstScreen>{FirstScreen::MainWithStory});
-    EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{600, 600}}));
+    ASSERT_TRUE(UIManager::Instance()->IsShowed("OfflinePanel"));
+    OfflinePanel* offline = UIManager::Instance()->GetShowedPanel<OfflinePanel>();
+    ASSERT_NE(offline, nullptr);
+    EXPECT_EQ(offline->income, 600);
+    EXPECT_EQ(offline->duration, 600);
   }
   hr::PlayerPrefs::Close();
 }
