@@ -352,6 +352,7 @@ void RegisterGameCommands() {
 
   RegisterLevelState();
   RegisterFeatureState();
+  RegisterFarmState();
 
   ScriptCommands::Register(
       "level",

@@ -13,6 +13,9 @@
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "farm/game_farm.h"
+#include "data/user_data.h"
+#include "gameplay/bot/farm_bot.h"
 #include "gameplay/abilities/enemy_abilities.h"
 #include "gameplay/colliders/abs_game_collider.h"
 #include "gameplay/items/boss_item.h"
@@ -297,6 +300,8 @@ void LevelBot::BetweenLevels(float dt) {
   if (betweenWait_ > 0) return;
   GameCity* city = root->GetGameCityMgr();
   if (!city) return;
+  // A visit to the farm between two levels: buy what pays back soonest.
+  if (GameFarm* farm = root->GetGameFarm()) FarmBot::VisitFarm(*farm, *root->GetUserData());
   const LevelData& next = city->GetCurLevel();
   level->PlayLevel(next);
   collected_ = false;
