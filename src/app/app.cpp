@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
+#include "app/menu_bot.h"
 #include "gameplay/bot/level_bot.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -97,6 +99,22 @@ class HeadlessLoop {
       engine_.Step(frame);
     }
     drawThisFrame_ = drawEveryFrame_;
+  }
+
+  // Runs whole frames, undrawn, until `done` answers true after one or `seconds` have passed;
+  // then draws the state that frame ended in, so a shot that follows shows it.
+  bool RunUntil(double seconds, const std::function<bool()>& done) {
+    const float frame = engine_.config().headlessFrameTime;
+    bool met = done();
+    for (double waited = 0; !met && waited < seconds && !engine_.IsQuitRequested(); waited += frame) {
+      if (QuitOnStopSignal(engine_)) break;
+      drawThisFrame_ = drawEveryFrame_;
+      engine_.Step(frame);
+      met = done();
+    }
+    drawThisFrame_ = drawEveryFrame_;
+    if (!drawEveryFrame_) renderer_.RenderFrame(engine_.scene());
+    return met;
   }
 
  private:
@@ -314,7 +332,7 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     } else if (options.autoplay && !script) {
       // A bot run is watched through its log: each level started and settled is a line.
       if (!options.log) hr::Log::SetMinLevel(hr::LogLevel::Info);
-      LevelBot::SetAutoplay(true);
+      SetLoopAutoplay(true);
       if (window) {
         window->ResetClock();
         window->RunUntilQuit(engine);
@@ -323,7 +341,7 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
         while (!engine.IsQuitRequested() && !QuitOnStopSignal(engine)) engine.StepFrames(1);
       }
     } else if (script) {
-      if (options.autoplay) LevelBot::SetAutoplay(true);
+      if (options.autoplay) SetLoopAutoplay(true);
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
       ctx.interrupted = StopSignalled;
@@ -332,6 +350,9 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
         ctx.advance = [&engine, w = window.get()](double seconds) { w->RunFor(engine, seconds); };
       } else {
         ctx.advance = [h = headless.get()](double seconds) { h->RunFor(seconds); };
+        ctx.advanceUntil = [h = headless.get()](double seconds, const std::function<bool()>& done) {
+          return h->RunUntil(seconds, done);
+        };
       }
       code = script->Run(ctx, std::cerr);
     } else if (window) {

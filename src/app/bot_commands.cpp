@@ -1,6 +1,7 @@
 #include "app/bot_commands.h"
 
 #include "app/script.h"
+#include "app/menu_bot.h"
 #include "gameplay/bot/level_bot.h"
 
 namespace hayride {
@@ -11,7 +12,7 @@ void RegisterBotCommands() {
       {.minArgs = 1,
        .maxArgs = 1,
        .usage = "autoplay on|off",
-       .handler = [](const ScriptArgs& args, ScriptContext&) { LevelBot::SetAutoplay(args[0] == "on"); },
+       .handler = [](const ScriptArgs& args, ScriptContext&) { SetLoopAutoplay(args[0] == "on"); },
        .check = [](const ScriptArgs& args) -> std::string {
          return args[0] == "on" || args[0] == "off" ? "" : "expected on or off, got " + args[0];
        },

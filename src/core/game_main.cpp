@@ -26,6 +26,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "ui/reward_panel.h"
 #include "util/sprite2d_helper.h"
 
 namespace hayride {
@@ -58,6 +59,8 @@ void GameMain::Start() {
   // The cities and their farm exist from the start, so the farm earns from the first frame.
   GetGameCityMgr();
   ApplyGameConfig();
+  // The store's prizes pop up in the reward panel.
+  RewardPanel::ListenToStoreRewards();
   firstScreen_ = InitUI();
   if (AudioMgr* audio = GetAudioMgr()) audio->Play_BG();
   StartRewardEvents(*this);
@@ -122,9 +125,26 @@ FirstScreen GameMain::ChooseFirstScreen() {
 
 FirstScreen GameMain::InitUI() {
   FirstScreen choice = ChooseFirstScreen();
-  shownScreen_ = choice == FirstScreen::Farm ? ShownScreen::Farm : ShownScreen::Main;
-  onOpenFirstScreen_.Invoke(choice);
+  UIManager* ui = UIManager::Instance();
+  switch (choice) {
+    case FirstScreen::MainWithStory:
+      ui->OpenPanel("MainPanel");
+      ui->OpenPanel("StoryPanel");
+      break;
+    case FirstScreen::Main:
+      ui->OpenPanel("MainPanel");
+      break;
+    case FirstScreen::Farm:
+      ui->OpenPanel("FarmPanel");
+      break;
+  }
   return choice;
+}
+
+bool GameMain::IsFarmOrMainShown() {
+  if (!UIManager::HasInstance()) return false;
+  const UIManager* ui = UIManager::Instance();
+  return ui->IsShowed("MainPanel") || ui->IsShowed("FarmPanel");
 }
 
 const char* FirstScreenName(FirstScreen s) {
@@ -176,7 +196,9 @@ void GameMain::EnableVibrate(bool enable) {
 }
 
 void GameMain::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
+  if (instance_.Get() != this) return;
+  RewardPanel::StopStoreRewards();
+  instance_.Reset();
 }
 
 SettingMananger* GameMain::GetSettingMgr() const {

@@ -5,8 +5,8 @@
 // The accessors of each area are implemented next to that area (game_main_store.cpp,
 // game_main_city.cpp, game_main_meta.cpp), so each area owns its wiring: an accessor that creates
 // a service also connects the events that service raises. This file and game_main.cpp hold the
-// creation and start steps. Areas reach each other through these accessors; screens that are not
-// built yet are reached through the events the root raises (below), which they subscribe to.
+// creation and start steps. Areas reach each other through these accessors; the screens are
+// opened and asked about through the panel manager (UIManager).
 #pragma once
 
 #include <memory>
@@ -50,8 +50,6 @@ class GameProduct;
 // The first screen the start-up opens, by the tutorial flags.
 enum class FirstScreen { MainWithStory, Main, Farm };
 const char* FirstScreenName(FirstScreen s);
-// The screen the player looks at, as far as the offline income cares.
-enum class ShownScreen { Main, Farm, Other };
 
 class GameMain : public hr::Component {
  public:
@@ -115,22 +113,17 @@ class GameMain : public hr::Component {
   void AllUnlockGame();
   void ApplyGameConfig();
   FirstScreen ChooseFirstScreen();
+  // Opens the first screen through the panel manager: the main menu (with the story on top of
+  // it on a fresh install) or the farm screen.
   FirstScreen InitUI();
   FirstScreen firstScreen() const { return firstScreen_; }
 
   // --- what the player sees ------------------------------------------------------------------
-  // Whether the main menu or the farm screen is shown: the first screen (always one of them)
-  // from the start on, until something else says otherwise. The panel manager answers this once
-  // it lands; until then whoever opens another screen (a level) reports it with SetShownScreen.
-  bool IsFarmOrMainShown() const { return shownScreen_ != ShownScreen::Other; }
-  void SetShownScreen(ShownScreen screen) { shownScreen_ = screen; }
-  ShownScreen shownScreen() const { return shownScreen_; }
+  // Whether the main menu or the farm screen is among the shown panels (the offline income is
+  // paid only then: a level, a shop or the map covers them).
+  static bool IsFarmOrMainShown();
 
   // --- events the root raises ------------------------------------------------------------------
-  // The start opens the first screen: the panel manager opens the matching panels (MainPanel, and
-  // StoryPanel on top of it, or FarmPanel) once it lands. Listeners connect before the first frame.
-  void AddOnOpenFirstScreen(hr::Delegate<FirstScreen> handler) { onOpenFirstScreen_.Add(std::move(handler)); }
-  bool RemoveOnOpenFirstScreen(const hr::Delegate<FirstScreen>& handler) { return onOpenFirstScreen_.Remove(handler); }
 
   // The collection book's answer: whether the chicken pages of a city are complete (the next
   // city waits for them). False, logged, when the collection settings are missing.
@@ -165,11 +158,9 @@ class GameMain : public hr::Component {
  private:
   static inline hr::Ref<GameMain> instance_;
   FirstScreen firstScreen_ = FirstScreen::Main;
-  ShownScreen shownScreen_ = ShownScreen::Main;
   // Whether the game is in front of the player since the last focus report. False at launch, so
   // the launch report pays the time the game was closed.
   bool present_ = false;
-  hr::CallbackList<FirstScreen> onOpenFirstScreen_;
 
  public:
   // Services, created on first request by the accessors (each area's file fills its own).

@@ -24,14 +24,12 @@ void SetLabel(const hr::Ref<hr::Text>& text, const std::string& s) {
   }
 }
 
-// The store's show-reward event reaches the panel through this one handler.
-hr::Delegate<const RewardShow&>& StoreHandler() {
-  static hr::Delegate<const RewardShow&> handler;
+// The store's show-reward event reaches the panel through this one handler (one identity, so it
+// can be taken out again and is never added twice).
+const hr::Delegate<const RewardShow&>& StoreHandler() {
+  static const hr::Delegate<const RewardShow&> handler(
+      [](const RewardShow& show) { RewardPanel::OnStoreReward(show); });
   return handler;
-}
-bool& StoreListening() {
-  static bool listening = false;
-  return listening;
 }
 
 }  // namespace
@@ -206,16 +204,11 @@ void RewardPanel::OnStoreReward(const RewardShow& show) {
 }
 
 void RewardPanel::ListenToStoreRewards() {
-  if (StoreListening()) return;
-  StoreHandler() = hr::Delegate<const RewardShow&>([](const RewardShow& show) { OnStoreReward(show); });
+  // The store may have been made afresh since the last start: take the handler out, put it in.
+  StoreServices::instance().RemoveOnShowReward(StoreHandler());
   StoreServices::instance().AddOnShowReward(StoreHandler());
-  StoreListening() = true;
 }
 
-void RewardPanel::StopStoreRewards() {
-  if (!StoreListening()) return;
-  StoreServices::instance().RemoveOnShowReward(StoreHandler());
-  StoreListening() = false;
-}
+void RewardPanel::StopStoreRewards() { StoreServices::instance().RemoveOnShowReward(StoreHandler()); }
 
 }  // namespace hayride

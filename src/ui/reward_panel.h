@@ -67,10 +67,12 @@ class RewardPanel : public BasePanel {
                                 std::function<void()> closeCallback = nullptr);
 
   // Sends the store's show-reward event (gold, diamonds, a thing) to this panel, opening it
-  // through the panel manager. The panel manager calls it when it starts and StopStoreRewards
-  // when it stops.
+  // through the panel manager. The root calls it when the game starts and StopStoreRewards
+  // when it goes; calling it again does not add a second listener.
   static void ListenToStoreRewards();
   static void StopStoreRewards();
+  // One reward of the store's event: opens the panel and queues it.
+  static void OnStoreReward(const RewardShow& show);
 
   // The "BtnBG" tap: close the reward on screen, then the next one or the panel.
   void BtnBGOnClick();
@@ -88,7 +90,6 @@ class RewardPanel : public BasePanel {
   void ShowGroup(hr::Node* group);
   void SetPicture(hr::Image* img, const SpriteRef& ref);
   void PlayBurst();
-  static void OnStoreReward(const RewardShow& show);
 
   std::deque<RewardPanelData> rewardAntions;
   bool isShowing = false;

@@ -14,6 +14,8 @@ namespace hayride {
 // Safe to call more than once.
 void RegisterPanelComponents();
 
+// The main menu (menu_components.cpp): MainPanel with "BtnGroupY".
+void RegisterMenuComponents();
 // The result screen and the reward pop-up:
 //   SettlementPanel  panel component (no fields)
 //   RewardPanel      "spriteGold", "spriteDiamond" (pictures)

@@ -6,7 +6,6 @@
 #include "core/sys_define.h"
 #include "engine/node_template.h"
 #include "ui/dialog_panels.h"
-#include "ui/reward_panel.h"
 #include "ui/ui_mask_mgr.h"
 
 namespace hayride {
@@ -23,11 +22,9 @@ void UIManager::Init() {
   else
     Debuger::LogError("the panel catalogue is not loaded: no panel can open");
   FindCanvas();
-  RewardPanel::ListenToStoreRewards();
 }
 
 void UIManager::Fini() {
-  RewardPanel::StopStoreRewards();
   _DicCurrentShowUIForms.clear();
   _StaCurrentUIForms.clear();
 }

@@ -199,6 +199,9 @@ TEST_F(FarmAcrossLaunchesTest, AnAbsenceWhileFramesRunIsPaidOnceByTheOfflineInco
 
 TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume) {
   Launch(false, [&](GameMain& main, hr::Engine& engine) {
+    // The menu closes behind the cover as the level starts.
+    ASSERT_TRUE(main.IsFarmOrMainShown());
+    UIManager::Instance()->ClosePanel("MainPanel");
     main.GetLogicController()->PlayLevel(main.GetGameCityMgr()->GetCurCityLevel(0));
     EXPECT_FALSE(main.IsFarmOrMainShown()) << "a level covers the menu";
     const int64_t start = Gold(main);
@@ -211,19 +214,16 @@ TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume)
   });
 }
 
-// The first-screen listeners connect between building the scene and the first frame; the
-// launch's focus report pays the time the game was closed and shows it on the offline screen.
-TEST_F(FarmAcrossLaunchesTest, TheFirstScreenIsHeardAndTheTimeClosedOpensTheOfflineScreen) {
+// The first screen is a real panel, and the launch's focus report pays the time the game was
+// closed and shows it on the offline screen over the menu.
+TEST_F(FarmAcrossLaunchesTest, TheFirstScreenIsShownAndTheTimeAwayOpensTheOfflineScreen) {
   GameClock::Advance(600);
   ASSERT_TRUE(hr::PlayerPrefs::Open(dir_));
   {
     hr::Engine engine;
     ASSERT_TRUE(BuildGameScene(engine, BootOptions{}));
-    std::vector<FirstScreen> opened;
-    GameMain::instance()->AddOnOpenFirstScreen([&](FirstScreen s) { opened.push_back(s); });
     engine.StepFrames(1);
-    EXPECT_EQ(opened, std::vector<FirstScreen>{FirstScreen::MainWithStory});
-    ASSERT_TRUE(UIManager::Instance()->IsShowed("OfflinePanel"));
+    EXPECT_TRUE(UIManager::Instance()->IsShowed("MainPanel"));
     OfflinePanel* offline = UIManager::Instance()->GetShowedPanel<OfflinePanel>();
     ASSERT_NE(offline, nullptr);
     EXPECT_EQ(offline->income, 600);

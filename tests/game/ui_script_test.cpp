@@ -38,7 +38,10 @@ class PanelScriptTest : public ::hayride::testing_support::ProcessStateTest {
 };
 
 TEST_F(PanelScriptTest, ADialogAndTheCoverOpenAndCloseThroughTheCommands) {
-  auto r = Run(R"(expect panels []
+  auto r = Run(R"(wait 0.05
+expect panels "[\"MainPanel\"]"
+close MainPanel
+expect panels []
 open ShowdialogPanel_2Btn Dialog_Sample_Question
 expect-panel ShowdialogPanel_2Btn
 open TransitionPanel
@@ -73,7 +76,7 @@ TEST_F(PanelScriptTest, PanelsThatAreNotThereEndTheRunWithCodeThree) {
       {"expect-panel ShowdialogPanel_2Btn\n", 3, "s.txt:1: expectation failed: panel ShowdialogPanel_2Btn is not shown"},
       {"open TransitionPanel\nwait 0.75\nexpect-panel TransitionPanel\n", 3, "s.txt:3: expectation failed: panel TransitionPanel"},
       {"wait-panel ShowdialogPanel_0Btn 0.5\n", 3, "panel ShowdialogPanel_0Btn was not shown within 0.5 s"},
-      {"open MainPanel\nquit\n", 3, "prefab MainPanel is not exit!"},
+      {"open NoSuchPanel\nquit\n", 3, "prefab NoSuchPanel is not exit!"},
       {"open ShowdialogPanel_0Btn No_Such_Key\n", 3, "no text for the key No_Such_Key"},
   };
   for (const auto& c : cases) {

@@ -40,6 +40,10 @@ class LevelBot : public hr::Component {
   static void SetAutoplay(bool on);
   static bool IsAutoplay();
   static LevelBot* instance();
+  // Whether the bot starts the next level by itself between levels (a direct restart, for runs
+  // without the menu). The loop bot of --autoplay turns this off and goes through the screens.
+  static void SetStartsLevels(bool on) { startsLevels_ = on; }
+  static bool StartsLevels() { return startsLevels_; }
 
   // Strokes drawn and the animals they were aimed at (for the logs and tests).
   int strokes() const { return strokes_; }
@@ -73,6 +77,7 @@ class LevelBot : public hr::Component {
   void MaybeUseWeapon();
   bool StrokeMeetsABomb(float gameFrame) const;
 
+  static inline bool startsLevels_ = true;
   std::unique_ptr<BotHand> hand_;
   Phase phase_ = Phase::Resting;
   float wait_ = 0.5f;

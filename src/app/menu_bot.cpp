@@ -1,0 +1,157 @@
+#include "app/menu_bot.h"
+
+#include <functional>
+
+#include "core/game_logic_controller.h"
+#include "core/game_main.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/ui/input.h"
+#include "data/user_data.h"
+#include "farm/game_farm.h"
+#include "gameplay/bot/farm_bot.h"
+#include "gameplay/bot/level_bot.h"
+#include "ui/farm_panel.h"
+#include "services/ads/game_ad.h"
+#include "ui/ui_manager.h"
+
+namespace hayride {
+
+namespace {
+
+hr::Ref<MenuBot> g_menuBot;
+
+// An active node of that name anywhere in the scene.
+bool Showing(std::string_view name) {
+  std::function<bool(const hr::Node*)> walk = [&](const hr::Node* n) {
+    if (!n->IsActiveSelf()) return false;
+    if (n->name() == name) return true;
+    for (const auto& c : n->Children())
+      if (walk(c.get())) return true;
+    return false;
+  };
+  for (const auto& root : hr::Engine::Current().scene().Roots())
+    if (walk(root.get())) return true;
+  return false;
+}
+
+bool Shown(std::string_view panel) { return UIManager::HasInstance() && UIManager::Instance()->IsShowed(panel); }
+
+}  // namespace
+
+void SetLoopAutoplay(bool on) {
+  LevelBot::SetAutoplay(on);
+  // With the loop bot on, levels start from the menu's Play button, not straight from the last.
+  LevelBot::SetStartsLevels(!on);
+  MenuBot::SetActive(on);
+}
+
+void MenuBot::SetActive(bool on) {
+  if (on == g_menuBot.IsAlive()) return;
+  if (on) {
+    hr::Node* n = hr::Node::Create("MenuBot");
+    n->MarkPersistent();
+    g_menuBot = n->AddComponent<MenuBot>();
+  } else {
+    if (MenuBot* bot = g_menuBot.Get()) hr::Node::Destroy(bot->node());
+    g_menuBot = nullptr;
+  }
+}
+
+MenuBot* MenuBot::instance() { return g_menuBot.IsAlive() ? g_menuBot.Get() : nullptr; }
+
+void MenuBot::Awake() { g_menuBot = this; }
+
+void MenuBot::OnDestroy() {
+  if (g_menuBot.Get() == this) g_menuBot = nullptr;
+}
+
+bool MenuBot::Tap(std::string_view nodeName) {
+  auto at = hr::Input::FindTapTarget(nodeName);
+  if (!at) return false;
+  hr::Input::InjectTap(*at);
+  lastTap_ = std::string(nodeName);
+  hr::Log::Info("autoplay: tap " + lastTap_);
+  wait_ = kPause;
+  return true;
+}
+
+void MenuBot::Update() {
+  const float dt = hr::Time::UnscaledDeltaTime();
+  if (hr::Input::InjectionPending()) return;
+  if (!hr::Engine::Current().HasFocus()) return;
+  if (Shown("TransitionPanel")) return;
+  // A rewarded video is watched to the end: it closes by itself once the reward is earned.
+  if (Showing("HouseAdRewarded")) return;
+  if (OnSettlement(dt)) return;
+  wait_ -= dt;
+  if (wait_ > 0) return;
+  if (Showing("HouseAdConsent") && Tap("BtnAccept")) return;
+  // An interstitial can be closed once its seconds have run out.
+  if (Showing("HouseAdInterstitial")) {
+    Tap("BtnClose");
+    return;
+  }
+  GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
+  if (level && level->IsInPlayGame()) return;
+  if (VisitFarm()) return;
+  if (Shown("MainPanel") && !CloseSomething()) {
+    if (!farmVisited_ && Tap("BtnFarm")) return;
+    if (Tap("BtnStart")) {
+      ++starts_;
+      farmVisited_ = false;
+    }
+    return;
+  }
+  CloseSomething();
+}
+
+bool MenuBot::OnSettlement(float dt) {
+  if (!Shown("SettlementPanel") || Shown("RewardPanel")) {
+    onSettlement_ = 0;
+    return false;
+  }
+  onSettlement_ += dt;
+  if (onSettlement_ < kSettlementLook) return true;
+  if (hr::Input::FindTapTarget("BtnPickGold")) {
+    // Every third passed level is collected through the video, when one is ready.
+    const bool viaAd = (settlements_ + 1) % kAdEvery == 0 && GameAd::instance().IsRewardReady();
+    if (viaAd && Tap("BtnAds")) {
+      ++adCollects_;
+    } else if (Tap("BtnPickGold")) {
+      ++collects_;
+    }
+  } else if (!Tap("BtnBackMain")) {
+    return true;
+  }
+  ++settlements_;
+  onSettlement_ = -1e9f;  // one tap per settlement; the screen leaves by itself
+  return true;
+}
+
+bool MenuBot::VisitFarm() {
+  if (!Shown("FarmPanel")) return false;
+  if (!farmVisited_) {
+    farmVisited_ = true;
+    GameMain* root = GameMain::instance();
+    if (GameFarm* farm = root ? root->GetGameFarm() : nullptr)
+      if (FarmBot::VisitFarm(*farm, *root->GetUserData()) > 0)
+        if (auto* panel = UIManager::Instance()->GetShowedPanel<FarmPanel>()) panel->RefreshPanel();
+    wait_ = kPause;
+    return true;
+  }
+  return Tap("BtnMain");
+}
+
+// Closes the pop-up or screen in front of the menu: the reward pop-up, a dialog, the panels
+// the menu opens by itself. True when something was tapped.
+bool MenuBot::CloseSomething() {
+  for (const char* name : {"BtnReceive", "BtnOK", "BtnBG", "BtnClose", "BtnSkip", "BtnBack"})
+    if (Tap(name)) return true;
+  return false;
+}
+
+}  // namespace hayride
