@@ -321,12 +321,19 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     // size whose pixels a script can save.
     std::unique_ptr<hr::Renderer> renderer =
         window ? std::make_unique<hr::Renderer>(window->sdl()) : std::make_unique<hr::Renderer>();
+    // Before anything is drawn: the art made for the old size would go with it.
+    if (!window && options.screenWidth > 0 && !renderer->Resize(options.screenWidth, options.screenHeight)) {
+      std::cerr << "hayride: cannot draw at --screen " << options.screenWidth << 'x' << options.screenHeight << '\n';
+      code = kExitUsage;
+    }
     std::unique_ptr<HeadlessLoop> headless;
     if (window) renderer->Install(engine);
     else headless = std::make_unique<HeadlessLoop>(engine, *renderer, options.drawEveryFrame);
     hr::Input::Install(engine);
 
-    if (buildScene && !buildScene(engine, options)) {
+    if (code != kExitOk) {
+      // The picture could not be made at the size asked for (said above).
+    } else if (buildScene && !buildScene(engine, options)) {
       std::cerr << "hayride: the game could not start\n";
       code = kExitUsage;
     } else if (options.autoplay && !script) {

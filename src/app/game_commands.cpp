@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bot_commands.h"
+#include "app/menu_commands.h"
 #include "app/script.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
@@ -24,6 +25,7 @@
 #include "services/localization_manager.h"
 #include "ui/reward_panel.h"
 #include "ui/settlement_panel.h"
+#include "ui/game_panel.h"
 #include "ui/ui_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
@@ -272,6 +274,20 @@ void RegisterSettleState() {
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
   RegisterSettleState();
+  // The in-level screen as the player sees it (null while it is not shown): whether its pause
+  // holds the level, the stars lit, the weapon button and the numbers it shows.
+  StateFields::Register("hud", [](nlohmann::ordered_json& out) {
+    GamePanel* hud = PanelShown(GamePanel::panelName) ? UIManager::Instance()->GetShowedPanel<GamePanel>() : nullptr;
+    if (!hud) {
+      out = nullptr;
+      return;
+    }
+    out["paused"] = hud->isPause;
+    out["stars"] = hud->StarsShown();
+    out["weaponButton"] = hud->WeaponButtonState();
+    out["hp"] = hud->intHp;
+    out["score"] = hud->gameScore;
+  });
 
   ScriptCommands::Register(
       "open",
@@ -360,6 +376,7 @@ void RegisterPanelCommands() {
 
 void RegisterGameCommands() {
   RegisterBotCommands();
+  RegisterMenuCommands();
   // The player's state in every `state` line (null until the game has started).
   auto withRoot = [](auto read) {
     return [read](nlohmann::ordered_json& out) {
@@ -408,12 +425,11 @@ void RegisterGameCommands() {
                return;
              }
              // The level takes the screen, as when it is started from the menu: the menu or the
-             // farm screen closes and the in-level screen opens.
+             // farm screen closes (the level opens the in-level screen as it starts).
              UIManager* ui = UIManager::Instance();
              ui->ClosePanel("MainPanel");
              ui->ClosePanel("FarmPanel");
              level->PlayLevel(cities->GetCurCityLevel(index));
-             ui->OpenPanel("GamePanel");
            },
        .check = [](const ScriptArgs& args) -> std::string {
          int v = 0;

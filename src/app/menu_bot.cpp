@@ -44,8 +44,6 @@ bool Shown(std::string_view panel) { return UIManager::HasInstance() && UIManage
 
 void SetLoopAutoplay(bool on) {
   LevelBot::SetAutoplay(on);
-  // With the loop bot on, levels start from the menu's Play button, not straight from the last.
-  LevelBot::SetStartsLevels(!on);
   MenuBot::SetActive(on);
 }
 

@@ -47,7 +47,7 @@ constexpr Spec kSpecs[] = {
     {"--assets", Kind::Value},    {"--seed", Kind::Value},      {"--script", Kind::Value},
     {"--log", Kind::Flag},        {"--frame-time", Kind::Value}, {"--test-data", Kind::Flag},
     {"--all-unlock", Kind::Flag}, {"--autoplay", Kind::Flag},   {"--analytics-log", Kind::Value},
-    {"--draw-every-frame", Kind::Flag},
+    {"--draw-every-frame", Kind::Flag}, {"--screen", Kind::Value},
 };
 
 const Spec* FindSpec(std::string_view name) {
@@ -85,6 +85,15 @@ std::string Apply(Options& o, std::string_view name, std::string_view value) {
       return "bad value for --frame-time: " + Quote(value) + " (expected seconds per frame, from 0.001 to 1)";
     o.frameTime = s;
     o.frameTimeGiven = true;
+  } else if (name == "--screen") {
+    // WIDTHxHEIGHT, each side 64 to 4096 pixels.
+    const size_t x = value.find('x');
+    uint64_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseU64(std::string_view(value).substr(0, x), w) ||
+        !ParseU64(std::string_view(value).substr(x + 1), h) || w < 64 || h < 64 || w > 4096 || h > 4096)
+      return "bad value for --screen: " + Quote(value) + " (expected WIDTHxHEIGHT, each from 64 to 4096 pixels)";
+    o.screenWidth = static_cast<int>(w);
+    o.screenHeight = static_cast<int>(h);
   }
   return {};
 }
@@ -136,6 +145,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   if (o.frameTimeGiven && !o.headless) {
     r.error = "--frame-time only applies with --headless";
+    return r;
+  }
+  if (o.screenWidth > 0 && !o.headless) {
+    r.error = "--screen only applies with --headless";
     return r;
   }
   if (o.drawEveryFrame && !o.headless) {
@@ -201,6 +214,8 @@ std::string UsageText() {
   --script FILE     run an automation script: headless on the virtual clock,
                     with a window on the real clock
   --frame-time S    seconds per frame of a headless run, 0.001 to 1 (default 1/60)
+  --screen WxH      headless: the picture's size in pixels, 64 to 4096 each
+                    (default 1280x720), to look at other window shapes
   --draw-every-frame
                     headless: draw every frame as a window does, not only the
                     frames a shot can show (slower; the pictures are the same)

@@ -37,6 +37,9 @@ struct Options {
   // Virtual frame time of headless runs, in seconds.
   double frameTime = 1.0 / 60.0;
   bool frameTimeGiven = false;
+  // Headless picture size (0: the default).
+  int screenWidth = 0;
+  int screenHeight = 0;
   // Headless: draw every frame, not only those a shot may show (slower; the pictures are the same).
   bool drawEveryFrame = false;
   // Used by the game layer.

@@ -23,8 +23,9 @@
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
 #include "gameplay/spawn/spawn_point.h"
-#include "gameplay/vfx/level_counters.h"
 #include "services/analytics/game_track.h"
+#include "ui/game_panel.h"
+#include "ui/ui_manager.h"
 #include "services/audio_mgr.h"
 #include "ui/ui_manager.h"
 #include "util/script_utils.h"
@@ -127,6 +128,8 @@ void GameLogicController::PlayLevel(const LevelData& level) {
   CleanGameScene();
   InitGameScene(level);
   StartGame(level);
+  // The in-level screen comes up over the started level, as the menu's start does.
+  UIManager::Instance()->OpenPanel(GamePanel::panelName);
 }
 
 void GameLogicController::InitGameScene(const LevelData& level) {
@@ -491,10 +494,9 @@ void GameLogicController::SpawnDelegate(AbstractItem* item) {
   OnSpawnHandler.Invoke(item);
 }
 
-void GameLogicController::OnComboChange(int count, TimerObj* timer) {
+void GameLogicController::OnComboChange(int, TimerObj*) {
+  // The combo counter itself is the in-level screen's: it listens to the combo on its own.
   OnChange_TotalScore.Invoke(CalcTotalScore());
-  // The combo counter over the play field (the in-level screen takes it over once it exists).
-  if (LevelCounters* counters = LevelCounters::For()) counters->ContinueScoreHandler(count, timer);
 }
 
 void GameLogicController::StopWeapon() {

@@ -92,7 +92,8 @@ void MainPanel::InitPanel() {
     ChangeLevelPanel = GetChildComponentByName<BasePanel>("ChangeLevelPanel", levelButton);
 
   AddBtnBtnEvent("BtnStart", [this] {
-    if (GameCity* city = GameMain::instance()->GetGameCityMgr()) StartGameMethod(city->GetCurCityLevelId());
+    GameCity* city = GameMain::instance() ? GameMain::instance()->GetGameCityMgr() : nullptr;
+    if (city) StartGameMethod(city->GetCurCityLevelId());
   });
   AddBtnBtnEvent("LevelPanel", [this] { OpenLevelChooser(); });
   AddBtnBtnEvent("BtnHappyStart", [this] {
@@ -162,6 +163,10 @@ void MainPanel::InitPanel() {
 
 void MainPanel::Open() {
   BasePanel::Open();
+  if (!GameMain::instance()) {
+    Debuger::LogError("MainPanel: opened without the game's root");
+    return;
+  }
   // The counters re-read the stored values every half second from now on (RefreshPanel has
   // just done the first).
   sinceRefresh_ = 0;
@@ -188,6 +193,7 @@ void MainPanel::Close() {
 }
 
 void MainPanel::Update() {
+  if (!GameMain::instance()) return;
   sinceRefresh_ += hr::Time::UnscaledDeltaTime();
   if (sinceRefresh_ + 1e-4f < kRefreshSeconds) return;
   sinceRefresh_ = 0;
@@ -196,6 +202,7 @@ void MainPanel::Update() {
 }
 
 MainOpenStep MainPanel::ChooseOpenStep() const {
+  if (!GameMain::instance()) return MainOpenStep::None;
   GameMain* root = GameMain::instance();
   const TutorialData& t = *root->GetDataMgr().GetTutorialData(false);
   if (t.Main_1()) return MainOpenStep::Main_1;
@@ -232,6 +239,7 @@ void MainPanel::TakeOpenStep(MainOpenStep step) {
 }
 
 void MainPanel::RefreshPanel() {
+  if (!GameMain::instance()) return;
   GameMain* root = GameMain::instance();
   GameCity* city = root->GetGameCityMgr();
   if (city) {
@@ -261,6 +269,7 @@ void MainPanel::LocalizationRefresh() {
 }
 
 void MainPanel::RefreshGold() {
+  if (!GameMain::instance()) return;
   GameMain* root = GameMain::instance();
   const int64_t to = root->GetUserData()->Gold();
   if (goldTween) goldTween->Kill();
@@ -284,6 +293,7 @@ void MainPanel::RefreshGold() {
 }
 
 void MainPanel::RefreshDiamond() {
+  if (!GameMain::instance()) return;
   const int32_t to = GameMain::instance()->GetUserData()->Diamond();
   if (diamondTween) diamondTween->Kill();
   diamondTween = nullptr;
@@ -303,15 +313,18 @@ void MainPanel::RefreshDiamond() {
 }
 
 void MainPanel::ChangeCarSkin() {
+  if (!GameMain::instance()) return;
   if (const GameProduct* skin = GameMain::instance()->GetCurCarSkin()) SetSprite(ImgTruck.Get(), skin->UIImage);
 }
 
 void MainPanel::ChangeRoleSkin() {
+  if (!GameMain::instance()) return;
   if (const GameProduct* skin = GameMain::instance()->GetCurCharacterSkin())
     SetSprite(ImgCharacter.Get(), skin->UIImage);
 }
 
 void MainPanel::RefreshTruckLv(bool playParticle) {
+  if (!GameMain::instance()) return;
   GameMain* root = GameMain::instance();
   if (const CarLevelData* lv = root->GetCarLevel(root->GetUserData()->CarLevelId()); lv && TxtCarHp)
     TxtCarHp->SetText(ProjectHelper::ShowNumber(static_cast<int64_t>(lv->capacity), true));
@@ -326,6 +339,7 @@ void MainPanel::RefreshTruckLv(bool playParticle) {
 }
 
 void MainPanel::RefreshWeapon() {
+  if (!GameMain::instance()) return;
   SkillManager* skills = GameMain::instance()->GetSkillManager();
   const SkillProduct* cur = skills ? skills->GetCurSkill() : nullptr;
   if (cur) {
@@ -341,12 +355,14 @@ void MainPanel::RefreshWeapon() {
 }
 
 void MainPanel::RefreshAchievementFlag() {
+  if (!GameMain::instance()) return;
   if (!ImgAchievementNew) return;
   GameAchievement* achievements = GameMain::instance()->GetGameAchievementMgr();
   ImgAchievementNew->node()->SetActive(achievements && achievements->HasAchievementComplete());
 }
 
 void MainPanel::LoadCityBG() {
+  if (!GameMain::instance()) return;
   GameCity* city = GameMain::instance()->GetGameCityMgr();
   if (!city) return;
   SetSprite(ImgBG.Get(), city->GetSprite_UIManin());
@@ -384,7 +400,8 @@ void MainPanel::StartGameMethod(int levelId) {
       },
       [chosen] {
         GameMain::instance()->GetLogicController()->StartGame(*chosen);
-        Show("GamePanel");
+        // The level's start opens the in-level screen; it is opened here only if it did not.
+        if (!UIManager::Instance()->IsShowed("GamePanel")) Show("GamePanel");
       });
 }
 
@@ -435,6 +452,8 @@ void MainPanel::BtnAdClick() {
   const GameEvent event = *curEvent;
   if (GameEventManager* events = GameMain::instance()->GetGameEventMgr()) events->CompleteEvent(event);
 }
+
+std::string MainPanel::LevelText() const { return TxtLevel ? TxtLevel->text() : std::string(); }
 
 bool MainPanel::IsRadioRocking() const { return ImgRadioTween && ImgRadioTween->IsActive(); }
 

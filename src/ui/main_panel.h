@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/object.h"
@@ -86,6 +87,8 @@ class MainPanel : public BasePanel {
   MainOpenStep lastOpenStep() const { return lastOpenStep_; }
   // Decides the step an opening takes now (without taking it).
   MainOpenStep ChooseOpenStep() const;
+  // The level number on the Play button.
+  std::string LevelText() const;
   int64_t curGold() const { return curGold_; }
   int32_t curDiamond() const { return curDiamond_; }
   bool hasShowCheckIn() const { return hasShowCheckIn_; }

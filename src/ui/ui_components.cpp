@@ -52,6 +52,7 @@ void RegisterPanelComponents() {
   ListFields(hr::ComponentRegistry::Register<FocusScrollviewController>("FocusScrollviewController"));
   RegisterMenuComponents();
   RegisterSettleComponents();
+  RegisterHudComponents();
   RegisterFarmComponents();
 }
 

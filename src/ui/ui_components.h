@@ -7,6 +7,8 @@
 //                  (list of {"strs": [...]})
 //   MyScrollviewController, FocusScrollviewController   the RecycleList fields ("direction",
 //                  "cellSize", "spacing", "padding", "cellsPerLine")
+//   GamePanel      "comboPrefab", "perfectPrefab" (template paths), "comboPos", "perfectPos"
+//                  (node paths: where the counters go), "PerfectDuration" (seconds)
 #pragma once
 
 namespace hayride {
@@ -20,6 +22,8 @@ void RegisterMenuComponents();
 //   SettlementPanel  panel component (no fields)
 //   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
 void RegisterSettleComponents();
+// The in-level screen (hud_components.cpp).
+void RegisterHudComponents();
 
 // The farm screens:
 //   FarmPanel          "ColorTxtCycleNormal", "ColorTxtCycleSpeedUp" (colours), "groupHeightBase",

@@ -13,8 +13,9 @@
 #include "engine/render/svg_art.h"
 #include "engine/ui/image.h"
 #include "gameplay/vfx/digit_counter_vfx.h"
-#include "gameplay/vfx/level_counters.h"
 #include "level_fixture_test.h"
+#include "ui/game_panel.h"
+#include "ui/ui_manager.h"
 #include "util/script_utils.h"
 
 namespace hayride::testing {
@@ -27,12 +28,13 @@ class CounterTest : public LevelTest {
     LevelTest::SetUp();
     renderer_ = std::make_unique<hr::Renderer>(1280, 720);
     hr::Art::SetEmojiRoot(std::string(HAYRIDE_SOURCE_DIR) + "/node_modules/@twemoji/svg");
-    LevelData l = Prepare(1);
+    LevelData l = Cities().GetCurCityLevel(1);
     l.TotalTime = 600;
-    level_->StartGame(l);
+    level_->PlayLevel(l);
     level_->GetEnemySpawnPoint()->SetEnabled(false);
     level_->GetPropSpawnPoint()->SetEnabled(false);
-    counters_ = LevelCounters::For();
+    // The counters are the in-level screen's, which the level start opened.
+    counters_ = UIManager::Instance()->GetShowedPanel<GamePanel>();
     ASSERT_NE(counters_, nullptr);
   }
   void TearDown() override {
@@ -50,7 +52,7 @@ class CounterTest : public LevelTest {
   }
 
   std::unique_ptr<hr::Renderer> renderer_;
-  LevelCounters* counters_ = nullptr;
+  GamePanel* counters_ = nullptr;
 };
 
 struct DigitCase {
@@ -69,7 +71,7 @@ TEST_P(CounterDigits, ShowTheDigitSpritesOfTheNumber) {
     counters_->PerfectShow(c.value);
     vfx = counters_->perfectObj.Get();
   } else {
-    hr::Node* n = hr::NodeTemplate::Instantiate(counters_->comboPrefab, counters_->node());
+    hr::Node* n = hr::NodeTemplate::Instantiate(counters_->comboPrefab, counters_->comboPos.Get());
     ASSERT_NE(n, nullptr);
     vfx = n->GetComponent<ComboVFX>();
     vfx->SetCombo(c.value);
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CounterTest, ComboCounterBackToTwoDigitsHidesTheThird) {
-  hr::Node* n = hr::NodeTemplate::Instantiate(counters_->comboPrefab, counters_->node());
+  hr::Node* n = hr::NodeTemplate::Instantiate(counters_->comboPrefab, counters_->comboPos.Get());
   auto* vfx = n->GetComponent<ComboVFX>();
   vfx->SetCombo(100);
   vfx->SetCombo(12);

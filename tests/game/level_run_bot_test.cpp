@@ -29,6 +29,7 @@
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
+#include "app/menu_bot.h"
 #include "ui/settlement_panel.h"
 #include "ui/ui_manager.h"
 
@@ -58,13 +59,16 @@ TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) 
   EXPECT_TRUE(UIManager::Instance()->IsShowed(SettlementPanel::panelName));
   EXPECT_EQ(run.Root().GetUserData()->Diamond(), diamondsBefore);
 
-  // The bot collects on the result screen and moves on by itself to the level it unlocked.
-  run.engine->RunFor(6.0);
+  // The bot collects on the result screen, visits the farm and moves on by itself to the level
+  // it unlocked.
+  run.engine->RunFor(10.0);
   EXPECT_EQ(run.Root().GetUserData()->Diamond(), diamondsBefore + earned);
   EXPECT_FALSE(UIManager::Instance()->IsShowed(SettlementPanel::panelName));
   EXPECT_TRUE(level.IsInPlayGame());
   EXPECT_EQ(level.GetGameScene().level.id, 1);
-  EXPECT_GT(LevelBot::instance()->levelsStarted(), 0);
+  ASSERT_NE(MenuBot::instance(), nullptr);
+  EXPECT_EQ(MenuBot::instance()->collects(), 1);
+  EXPECT_EQ(MenuBot::instance()->starts(), 1) << "from the menu's Play button";
 }
 
 TEST(LevelRunBot, TheSameSeedAndScriptGiveTheSameGame) {

@@ -31,7 +31,8 @@ class OfflineRelaunchTest : public ::hayride::testing_support::ProcessStateTest 
                                     dir_);
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<long long> gold;
-    static const std::regex field(R"("gold":(-?\d+))");
+    // The player's gold is the first "gold" of a state line (screens may show their own).
+    static const std::regex field(R"(\{"frame".*?"gold":(-?\d+))");
     for (std::sregex_iterator it(r.out.begin(), r.out.end(), field), end; it != end; ++it)
       gold.push_back(std::stoll((*it)[1]));
     return gold;

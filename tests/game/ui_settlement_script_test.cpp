@@ -57,7 +57,7 @@ state
 tap BtnPickGold
 tap BtnPickGold
 wait 1
-expect panels []
+expect panels "[\"MainPanel\"]"
 expect settleTimes 1
 state
 )");
@@ -78,7 +78,7 @@ expect-panel SettlementPanel
 state
 tap BtnBG
 wait 1
-expect panels []
+expect panels "[\"MainPanel\"]"
 state
 )");
   ASSERT_EQ(states.size(), 3u);

@@ -206,8 +206,7 @@ TEST_F(Settlement, CollectPaysOnceHoweverOftenTappedAndLeavesBehindTheCover) {
   EXPECT_EQ(Diamonds(), before + n);
   EXPECT_EQ(SettlementPanel::settleTimes, 1);
   EXPECT_EQ(run.Level().SettleDiamond(), n);
-  // Until the main menu is built its opening fails with the panel manager's message.
-  EXPECT_TRUE(LoggedError("main.json"));
+  EXPECT_TRUE(Shown("MainPanel")) << "the leave ends on the main menu";
 }
 
 TEST_F(Settlement, AHouseAdWatchedToTheEndPaysDoubleOnceAndTheRewardCloseLeaves) {

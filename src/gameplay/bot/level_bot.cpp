@@ -20,9 +20,7 @@
 #include "economy/product.h"
 #include "gameplay/items/prop_item.h"
 #include "gameplay/skills/skill_manager.h"
-#include "engine/ui/input.h"
-#include "ui/settlement_panel.h"
-#include "ui/ui_manager.h"
+#include "gameplay/vfx/level_screen.h"
 
 namespace hayride {
 
@@ -236,9 +234,12 @@ void LevelBot::MaybeUseWeapon() {
     if (!e->IsDestroyed() && e->CanAttack()) ++flying;
   });
   if (flying < 2) return;
+  // The weapon is used as a player uses it: with the in-level screen's button.
+  LevelScreen* hud = LevelScreen::Shown();
+  if (!hud) return;
   weaponUsed_ = true;
+  if (!hud->PressWeaponButton()) return;
   ++weaponsUsed_;
-  skills->ActiveSkill(equipped->id);
   hr::Log::Info("autoplay: weapon " + std::to_string(equipped->id) + " used in level " + level->LevelLabel());
 }
 
@@ -282,7 +283,7 @@ void LevelBot::EndStroke() {
   stroke_.points.clear();
 }
 
-void LevelBot::BetweenLevels(float dt) {
+void LevelBot::BetweenLevels() {
   GameMain* root = GameMain::instance();
   GameLogicController* level = root ? root->GetLogicController() : nullptr;
   if (!level) return;
@@ -294,30 +295,7 @@ void LevelBot::BetweenLevels(float dt) {
                   std::to_string(level->CalcTotalScore()) + ", grade " +
                   std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
                   std::to_string(level->CalcDiamond()) + " diamonds");
-    betweenWait_ = 1.5f;
   }
-  if (!startsLevels_) return;
-  betweenWait_ -= dt;
-  if (betweenWait_ > 0) return;
-  // The result screen is left as a player leaves it: collect (or go back) once the count is
-  // done, close an interstitial that comes up, and wait until the screen has gone.
-  if (UIManager::HasInstance() && UIManager::Instance()->IsShowed(SettlementPanel::panelName)) {
-    auto* settle = UIManager::Instance()->GetShowedPanel<SettlementPanel>();
-    if (settle && !settle->IsLeaving() && !settle->IsCounting())
-      scene.isPass ? settle->BtnPickGoldOnClick() : settle->BtnBackMainOnClick();
-    if (settle && settle->IsWaitingInterstitial())
-      if (auto at = hr::Input::FindTapTarget("BtnClose")) hr::Input::InjectTap(*at);
-    betweenWait_ = 0.5f;
-    return;
-  }
-  GameCity* city = root->GetGameCityMgr();
-  if (!city) return;
-  const LevelData& next = city->GetCurLevel();
-  level->PlayLevel(next);
-  collected_ = false;
-  betweenWait_ = 1.5f;
-  ++levelsStarted_;
-  hr::Log::Info("autoplay: starting level " + level->LevelLabel());
 }
 
 void LevelBot::Update() {
@@ -326,11 +304,14 @@ void LevelBot::Update() {
     if (GameLogicController* level = root->GetLogicController()) {
       if (!level->IsInPlayGame()) {
         wasInLevel_ = false;
-        BetweenLevels(dt);
+        BetweenLevels();
         return;
       }
       const GameScene& scene = level->GetGameScene();
-      if (!wasInLevel_ || scene.playTime < lastPlayTime_) weaponUsed_ = false;
+      if (!wasInLevel_ || scene.playTime < lastPlayTime_) {
+        weaponUsed_ = false;
+        collected_ = false;
+      }
       wasInLevel_ = true;
       lastPlayTime_ = scene.playTime;
       // A paused level, or a game in the background, is not played: the hand rests.

@@ -12,8 +12,8 @@
 // in the air, it uses the equipped button weapon (the pat and the basket then follow its strokes;
 // the gravity gun fires by itself).
 //
-// Between levels it looks at the settlement for a moment, then starts the current city's next
-// level (the highest one unlocked; the last one again once the city is done).
+// Between levels it logs the result and rests; the screens between levels (the result screen,
+// the main menu and its Play button) are played by the loop bot (app/menu_bot.h).
 //
 // It keeps away from bombs most of the time: a stroke whose finger would pass a bomb is held back
 // (BotHand::Careless lets a few through, as a hurried player does).
@@ -40,14 +40,9 @@ class LevelBot : public hr::Component {
   static void SetAutoplay(bool on);
   static bool IsAutoplay();
   static LevelBot* instance();
-  // Whether the bot starts the next level by itself between levels (a direct restart, for runs
-  // without the menu). The loop bot of --autoplay turns this off and goes through the screens.
-  static void SetStartsLevels(bool on) { startsLevels_ = on; }
-  static bool StartsLevels() { return startsLevels_; }
 
   // Strokes drawn and the animals they were aimed at (for the logs and tests).
   int strokes() const { return strokes_; }
-  int levelsStarted() const { return levelsStarted_; }
   int bossStrokes() const { return bossStrokes_; }
   int weaponsUsed() const { return weaponsUsed_; }
   // Strokes held back because they would have set a bomb off.
@@ -64,7 +59,8 @@ class LevelBot : public hr::Component {
     double until = 0;  // real time until which the bot leaves it alone
   };
 
-  void BetweenLevels(float dt);
+  // Logs the result of the level that has just settled (once).
+  void BetweenLevels();
   EnemyItem* PickTarget();
   void BeginStroke(EnemyItem* enemy);
   void FingerStep();
@@ -77,7 +73,6 @@ class LevelBot : public hr::Component {
   void MaybeUseWeapon();
   bool StrokeMeetsABomb(float gameFrame) const;
 
-  static inline bool startsLevels_ = true;
   std::unique_ptr<BotHand> hand_;
   Phase phase_ = Phase::Resting;
   float wait_ = 0.5f;
@@ -86,10 +81,8 @@ class LevelBot : public hr::Component {
   size_t next_ = 0;
   std::vector<Seen> seen_;
   int strokes_ = 0;
-  int levelsStarted_ = 0;
   int bombsAvoided_ = 0;
   bool collected_ = false;  // the last settlement was seen (and logged)
-  float betweenWait_ = 1.5f;
   int bossStrokes_ = 0;
   bool bossDown_ = true;     // the next slash through the boss goes down
   bool weaponUsed_ = false;  // in this level

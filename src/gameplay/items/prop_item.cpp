@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween.h"
 #include "gameplay/features/feature_manager.h"
+#include "gameplay/vfx/level_screen.h"
 #include "services/audio_mgr.h"
 #include "services/vibration.h"
 #include "util/timer_obj.h"
@@ -159,8 +160,10 @@ void MultiBonusProp::FeatureMethod() {
   const MultiBonusPropSetting* s = GetSetting<MultiBonusPropSetting>();
   GameLogicController* level = Level();
   if (!s || !level) return;
+  LevelScreen* hud = LevelScreen::Shown();
   level->GetFeatureManager().StartUpMultiScore(s->multiple, s->duration, &MultiBonusProp::OnTimer);
   screenEffect.Show(s->screenEffect);
+  if (hud) hud->ShowDoubleEffect(true);
   if (AudioMgr* audio = Audio()) {
     audio->PlayBonusClip();
     audio->PlayBonusLoop(true);
@@ -171,6 +174,7 @@ void MultiBonusProp::FeatureMethod() {
 void MultiBonusProp::OnTimer(TimerObj* timer) {
   if (!IsOver(timer)) return;
   screenEffect.Remove();
+  if (LevelScreen* hud = LevelScreen::Shown()) hud->ShowDoubleEffect(false);
   if (AudioMgr* audio = Audio()) audio->PlayBonusLoop(false);
 }
 

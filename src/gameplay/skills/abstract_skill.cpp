@@ -8,7 +8,7 @@
 #include "engine/tween.h"
 #include "gameplay/items/abstract_item.h"
 #include "gameplay/items/enemy_item.h"
-#include "gameplay/vfx/level_counters.h"
+#include "gameplay/vfx/level_screen.h"
 #include "services/audio_mgr.h"
 #include "services/vibration.h"
 #include "util/timer_obj.h"
@@ -99,7 +99,7 @@ void AbstractSkill::PerfectAttack() {
   }
   PlayFireParticle();
   if (GameMain* root = GameMain::instance()) {
-    if (LevelCounters* counters = LevelCounters::For()) counters->PerfectShow(static_cast<int>(ComboEnemys.size()));
+    if (LevelScreen* hud = LevelScreen::Shown()) hud->PerfectShow(static_cast<int>(ComboEnemys.size()));
     if (hr::Camera* cam = root->GameCamera())
       if (!hr::Tweens::IsTweening(cam->node()))
         hr::Tweens::ShakePosition(cam->node(), 0.3f, {0.2f, 0.2f, 0.2f}, 20, 20, false, true)->SetUpdate(true);
