@@ -265,6 +265,12 @@ TEST_F(FarmScreen, WalkersFollowTheCountAndStageAfterAPurchaseAndACityChange) {
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(Walkers(panel), 5);
   EXPECT_EQ(scene->FixedControllers.size(), 2u) << "baby chickens and a baby duck: two templates";
+  auto walkersOf = [&](int kind) {
+    return std::count_if(scene->layerControllers.begin(), scene->layerControllers.end(),
+                         [&](const auto& c) { return c && c->source.animalId == kind; });
+  };
+  EXPECT_EQ(walkersOf(0), 4);
+  EXPECT_EQ(walkersOf(1), 1) << "one duck owned, one duck walking";
   std::vector<FarmChickenController*> before;
   for (auto& c : scene->layerControllers) before.push_back(c.Get());
 
@@ -289,6 +295,7 @@ TEST_F(FarmScreen, WalkersFollowTheCountAndStageAfterAPurchaseAndACityChange) {
   Own(1, 20);
   panel->RefreshChickenFarm();
   EXPECT_EQ(Walkers(panel), 20) << "TotalCount caps the walkers shown";
+  EXPECT_LE(walkersOf(0), 12);
   EXPECT_EQ(scene->FixedControllers.size(), 6u);
 
   panel->SetCityPage(1);

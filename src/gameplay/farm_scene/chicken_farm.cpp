@@ -1,6 +1,7 @@
 #include "gameplay/farm_scene/chicken_farm.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/game_main.h"
 #include "economy/game_city.h"
@@ -75,10 +76,12 @@ void ChickenFarm::SetUpFarm(hr::Vec2 areaCenter, hr::Vec2 areaSize, int cityId) 
   if (root) setting = root->GetGameSetting().FChickenObjSetting;
   ChickenCount = 0;
   chickenPrefabs.clear();
+  ownedCounts_.clear();
   if (cities && farm) {
     for (const FarmAnimal* animal : cities->GetFarmAnimals(cityId)) {
       const int count = farm->GetAnimalCount(animal->id);
       ChickenCount += count;
+      if (count > 0) ownedCounts_[animal->id] += count;
       for (auto& t : StageTemplates(animal->id, *animal, GameFarm::StageLogic(*animal, count)))
         chickenPrefabs.push_back(std::move(t));
     }
@@ -106,10 +109,13 @@ void ChickenFarm::InitFarmChicken() {
       FixedControllers.emplace_back(c);
     }
   }
-  // 2. Temporary walkers of random templates up to the count wanted.
+  // 2. Temporary walkers up to the count wanted. Each is one of a kind's animals not walking yet
+  //    (so a farm with one pig never shows four), wearing one of its kind's templates.
   const int wantTemp = ChickenCount - static_cast<int>(FixedControllers.size());
   while (!chickenPrefabs.empty() && static_cast<int>(TempControllers.size()) < wantTemp) {
-    const auto& t = chickenPrefabs[hr::Random::Range(0, static_cast<int>(chickenPrefabs.size()))];
+    const FarmWalkerTemplate* pick = PickTempTemplate();
+    if (!pick) break;
+    const FarmWalkerTemplate t = *pick;
     FarmChickenController* c = CreateChicken(t);
     if (!c) break;
     layerControllers.emplace_back(c);
@@ -122,6 +128,33 @@ void ChickenFarm::InitFarmChicken() {
     layerControllers.erase(std::remove(layerControllers.begin(), layerControllers.end(), first), layerControllers.end());
     first->Disappear();
   }
+}
+
+const FarmWalkerTemplate* ChickenFarm::PickTempTemplate() const {
+  // Animals of each kind that have no walker yet.
+  std::map<int, int> waiting;
+  for (const auto& [id, count] : ownedCounts_) waiting[id] = count;
+  for (const auto* list : {&FixedControllers, &TempControllers})
+    for (const auto& c : *list)
+      if (c) --waiting[c->source.animalId];
+  int total = 0;
+  for (const auto& [id, n] : waiting) total += std::max(0, n);
+  if (total <= 0) return nullptr;
+  int draw = hr::Random::Range(0, total);
+  int kind = -1;
+  for (const auto& [id, n] : waiting) {
+    if (n <= 0) continue;
+    if (draw < n) {
+      kind = id;
+      break;
+    }
+    draw -= n;
+  }
+  std::vector<const FarmWalkerTemplate*> ofKind;
+  for (const auto& t : chickenPrefabs)
+    if (t.animalId == kind) ofKind.push_back(&t);
+  if (ofKind.empty()) return nullptr;
+  return ofKind[hr::Random::Range(0, static_cast<int>(ofKind.size()))];
 }
 
 FarmChickenController* ChickenFarm::CreateChicken(const FarmWalkerTemplate& prefab) {

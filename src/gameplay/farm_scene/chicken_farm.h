@@ -9,12 +9,14 @@
 //
 // Which walkers: one fixed walker per walker template (a kind at stage 1 has its stage-1
 // template, at stage 2 the stage-1 and stage-2 ones, at stage 3 all three), then temporary
-// walkers of random templates until the number shown is the animals owned, at most
-// FChickenObjSetting.TotalCount. Fixed walkers are matched to their templates, so a refresh after
+// walkers until the number shown is the animals owned, at most FChickenObjSetting.TotalCount;
+// a temporary walker is one of a kind's animals still without one, in one of that kind's
+// templates, so no kind shows more walkers than animals owned. Fixed walkers are matched to their templates, so a refresh after
 // a kind grew adds exactly the new stage's walker and keeps the rest; surplus temporary walkers
 // fade out.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "core/settings/game_setting.h"
@@ -65,6 +67,10 @@ class ChickenFarm : public hr::Component {
 
  private:
   void ApplyPicture(FarmChickenController* walker, const FarmWalkerTemplate& prefab);
+  // A template for the next temporary walker: a kind drawn by how many of its animals have no
+  // walker yet, then one of that kind's templates; null when every animal walks already.
+  const FarmWalkerTemplate* PickTempTemplate() const;
+  std::map<int, int> ownedCounts_;  // kind → animals owned, of the shown farm
   float layerWait_ = 0;
 };
 
