@@ -1,6 +1,8 @@
 #include "ui/buy_chicken_ad_panel.h"
 
 #include "core/game_main.h"
+#include "engine/ui/image.h"
+#include "gameplay/items/item_art.h"
 #include "services/ads/game_ad.h"
 #include "services/audio_mgr.h"
 #include "ui/ui_manager.h"
@@ -19,6 +21,13 @@ void BuyChickenAdPanel::InitPanel() {
       if (AudioMgr* a = root->GetAudioMgr()) a->PlayClose();
     CloseWith(false);
   });
+}
+
+void BuyChickenAdPanel::SetPicture(const SpriteRef& picture) {
+  if (picture.empty()) return;
+  hr::SpritePtr sprite = LoadSpriteRef(picture);
+  for (const char* name : {"A1", "A2", "A4", "A5"})
+    if (hr::Image* img = GetChildComponentByName<hr::Image>(name)) img->SetSprite(sprite);
 }
 
 void BuyChickenAdPanel::BtnAdsOnClick() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "core/settings/asset_refs.h"
 #include "ui/base_panel.h"
 
 namespace hayride {
@@ -21,6 +22,8 @@ class BuyChickenAdPanel : public BasePanel {
 
   void InitPanel() override;
   void SetOnCloseCallBack(std::function<void(bool)> callback) { onCloseCallBack = std::move(callback); }
+  // The animal on offer, shown four times round the gift ("A1", "A2", "A4", "A5").
+  void SetPicture(const SpriteRef& picture);
   void RewardAdCallback(bool isSuccessed, const std::string& msg);
 
  private:

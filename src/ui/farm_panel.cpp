@@ -277,10 +277,12 @@ void UIFarmAnimal::ShowStageReward(AnimalStage stage, bool offerAd) {
     hr::Ref<UIFarmAnimal> self(this);
     onClose = [self] {
       if (!self) return;
-      if (auto* offer = UIManager::Instance()->OpenPanel<BuyChickenAdPanel>())
+      if (auto* offer = UIManager::Instance()->OpenPanel<BuyChickenAdPanel>()) {
+        if (GameFarm* farm = Farm(); farm && self->farmAnimal) offer->SetPicture(farm->ReturnAnimalImage(*self->farmAnimal, 1));
         offer->SetOnCloseCallBack([self](bool reward) {
           if (UIFarmAnimal* c = self.Get()) c->BuyAdPanelCallback(reward);
         });
+      }
     };
   }
   if (RewardPanel* reward = UIManager::Instance()->OpenPanel<RewardPanel>())
