@@ -14,6 +14,7 @@
 #include "data/user_data.h"
 #include "engine/node.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "farm/game_farm.h"
 #include "gameplay/farm_scene/chicken_farm.h"
 #include "services/ads/game_ad.h"
@@ -148,6 +149,23 @@ TEST_F(FarmScreen, BuyingWithoutEnoughGoldChangesNothingAndALockedKindIsNeverBou
   EXPECT_EQ(Farm().GetAnimalCount(0), 0);
   EXPECT_EQ(Farm().GetAnimalCount(1), 0);
   EXPECT_FALSE(Shown("RewardPanel"));
+}
+
+TEST_F(FarmScreen, ASpeedUpShowsItsMultiplierInItsColourAndTheTimeLeftUntilItEnds) {
+  const float normal = Farm().GetIncomeCycleMuli();
+  Farm().SetCycleMuli(2, 90);
+  FarmPanel* panel = Open();
+  auto text = [&](const char* name) { return panel->Widget(name)->GetComponent<hr::Text>(); };
+  auto percent = [](float m) { return std::to_string(static_cast<int>(std::lround(m * 100))) + "%"; };
+  EXPECT_EQ(text("TxtIncomeSpeedMulti")->text(), percent(normal + 1));
+  EXPECT_EQ(text("TxtIncomeSpeedMulti")->color(), panel->ColorTxtCycleSpeedUp);
+  ASSERT_TRUE(Active(panel->Widget("TxtIncomeSpeedDuration")));
+  run.engine->RunFor(30.5);
+  EXPECT_EQ(text("TxtIncomeSpeedDuration")->text(), "0m 59s");
+  run.engine->RunFor(60);
+  EXPECT_FALSE(Active(panel->Widget("TxtIncomeSpeedDuration")));
+  EXPECT_EQ(text("TxtIncomeSpeedMulti")->color(), panel->ColorTxtCycleNormal);
+  EXPECT_EQ(text("TxtIncomeSpeedMulti")->text(), percent(normal)) << "the multiplier is back when it ends";
 }
 
 // --- paging ---------------------------------------------------------------------------------------
