@@ -20,7 +20,9 @@
 #include "gameplay/items/item_art.h"
 #include "services/audio_mgr.h"
 #include "services/localization_manager.h"
+#include "core/setting_mananger.h"
 #include "ui/buy_chicken_ad_panel.h"
+#include "ui/dialog_box.h"
 #include "ui/reward_panel.h"
 #include "ui/transition_panel.h"
 #include "ui/ui_manager.h"
@@ -127,9 +129,9 @@ void UIFarmAnimal::OnDisable() {}
 
 void UIFarmAnimal::OnDestroy() {
   if (flash_) flash_->Kill();
-  if (GameFarm* farm = Farm()) {
-    auto it = farm->timerHandler.find(animalId);
-    if (it != farm->timerHandler.end()) farm->RemoveTimerHandler(animalId, it->second);
+  if (GameFarm* farm = Farm(); farm && listenedId_ >= 0) {
+    auto it = farm->timerHandler.find(listenedId_);
+    if (it != farm->timerHandler.end()) farm->RemoveTimerHandler(listenedId_, it->second);
   }
 }
 
@@ -172,9 +174,16 @@ void UIFarmAnimal::Refresh(const FarmAnimal& record, int card_city) {
   prize = view_.price;
   isUnlock = view_.unlocked;
   scoreMulti_ = StageData(record, view_.stage).scoreMulti;
+  // A card showing another city's kind now lets go of the old kind's timer.
+  if (listenedId_ >= 0 && listenedId_ != record.id) {
+    auto it = farm->timerHandler.find(listenedId_);
+    if (it != farm->timerHandler.end()) farm->RemoveTimerHandler(listenedId_, it->second);
+  }
+  listenedId_ = record.id;
   hr::Ref<UIFarmAnimal> self(this);
-  farm->RecordTimerHandler(record.id, [self](TimerObj* t) {
-    if (UIFarmAnimal* c = self.Get()) c->TimerHandler(t);
+  const int id = record.id;
+  farm->RecordTimerHandler(record.id, [self, id](TimerObj* t) {
+    if (UIFarmAnimal* c = self.Get(); c && c->animalId == id) c->TimerHandler(t);
   });
   lastProgress_ = 0;
   RefreshUI(0);
@@ -236,9 +245,17 @@ void UIFarmAnimal::TimerHandler(TimerObj* timer) {
 
 void UIFarmAnimal::BtnAnimalOnClick() {
   if (!ImgAnimal) return;
-  // A happy hop when the animal is tapped.
+  // A happy hop when the animal is tapped, and one of its lines in the bubble.
   hr::Tweens::Kill(static_cast<const hr::Object*>(ImgAnimal->node()), true);
   hr::Tweens::PunchScale(ImgAnimal->node(), {0.18f, 0.18f, 0}, 0.35f, 6)->SetUpdate(true);
+  DialogBox* box = DialogBoxAnimal ? DialogBoxAnimal->GetComponent<DialogBox>() : nullptr;
+  GameMain* root = GameMain::instance();
+  SettingMananger* settings = root ? root->GetSettingMgr() : nullptr;
+  const DialogLabelSetting* labels = settings ? settings->DialogLabel() : nullptr;
+  if (!box || box->isShow() || !labels || animalId < 0 || static_cast<size_t>(animalId) >= labels->chicken.size()) return;
+  const auto& lines = labels->chicken[static_cast<size_t>(animalId)].strs;
+  if (lines.empty()) return;
+  box->Show(Text(lines[static_cast<size_t>(hr::Random::Range(0, static_cast<int>(lines.size())))]), 3);
 }
 
 void UIFarmAnimal::BtnBuyOnClick() {

@@ -91,6 +91,7 @@ class UIFarmAnimal : public hr::Component {
   float scoreMulti_ = 0;
   float lastProgress_ = 0;
   float buyCheckWait_ = 0;
+  int listenedId_ = -1;  // the kind whose income timer reports to this card
   hr::TweenPtr flash_;
   hr::TweenPtr shake_;
 

@@ -197,6 +197,19 @@ TEST_F(FarmScreen, ArrowsAndSwipesPageBetweenCitiesAndStopAtBothEnds) {
   EXPECT_EQ(panel->CurCityId, 0);
 }
 
+TEST_F(FarmScreen, ACardPagedToAnotherCityNoLongerFollowsTheIncomeOfTheKindItShowedBefore) {
+  Own(0, 1);
+  FarmPanel* panel = Open();
+  run.engine->RunFor(3);
+  EXPECT_GT(Card(panel, 0)->incomeProgress(), 0.2f) << "the chicken's bar fills";
+  panel->NextPage();
+  run.engine->RunFor(3);
+  EXPECT_EQ(Card(panel, 0)->incomeProgress(), 0.f) << "the second city's first kind earns nothing here";
+  panel->LastPage();
+  run.engine->RunFor(1);
+  EXPECT_GT(Card(panel, 0)->incomeProgress(), 0.f) << "back on the first page the bar follows again";
+}
+
 // --- the five-more offer ----------------------------------------------------------------------------
 
 TEST_F(FarmScreen, TheFirstAnimalOfTheFirstKindShowsItsRewardButNoOffer) {
