@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "farm/game_farm.h"
+#include "gameplay/bot/farm_bot.h"
 #include "gameplay/farm_scene/chicken_farm.h"
 #include "services/ads/game_ad.h"
 #include "ui/buy_chicken_ad_panel.h"
@@ -283,6 +284,32 @@ TEST_F(FarmScreen, ADeclinedOfferGivesNothing) {
   EXPECT_FALSE(Shown("BuyChickenAdPanel"));
   EXPECT_EQ(Farm().GetAnimalCount(1), 1);
   EXPECT_FALSE(Shown("RewardPanel"));
+}
+
+// --- the bot's farm visit --------------------------------------------------------------------------
+
+TEST_F(FarmScreen, TheBotBuysWhatPaysBackSoonestUntilNothingFitsThePurse) {
+  run.Cities().UnlockLevel(20);  // chicken, duck, pig, cow, sheep and goat for sale
+  User().SetGold(150);
+  EXPECT_EQ(FarmBot::BestBuy(Farm(), User().Gold()), nullptr) << "nothing costs less than 200";
+  EXPECT_EQ(FarmBot::VisitFarm(Farm(), User()), 0);
+  EXPECT_EQ(User().Gold(), 150);
+
+  // The first chicken (200 for 1 gold a second) pays back sooner than the first duck (900 for 3).
+  User().SetGold(1000);
+  const FarmAnimal* first = FarmBot::BestBuy(Farm(), User().Gold());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->id, 0);
+  Own(0, Animal(0).countMax);
+  first = FarmBot::BestBuy(Farm(), User().Gold());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->id, 1) << "a kind at its limit is passed over";
+
+  User().SetGold(20000);
+  const int bought = FarmBot::VisitFarm(Farm(), User());
+  EXPECT_GT(bought, 1);
+  EXPECT_GE(User().Gold(), 0);
+  EXPECT_EQ(FarmBot::BestBuy(Farm(), User().Gold()), nullptr) << "it stops when nothing more fits";
 }
 
 // --- the farm scene -----------------------------------------------------------------------------------
