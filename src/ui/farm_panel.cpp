@@ -406,6 +406,12 @@ void FarmPanel::Open() {
   SetText(TxtGold, ProjectHelper::ShowNumber(curGold, false));
   goldWait_ = 0;
   RefreshGold();
+  CalcGroupSpacing(AnimalItemGroup.Get());
+}
+
+void FarmPanel::CalcGroupSpacing(UIAnimalItemGroup* group) {
+  spacingGroup_ = group;
+  spacingFrames_ = 1;
 }
 
 void FarmPanel::Close() {
@@ -417,6 +423,17 @@ void FarmPanel::Close() {
 
 void FarmPanel::Update() {
   if (!opened_) return;
+  if (spacingGroup_ && spacingFrames_-- <= 0) {
+    UIAnimalItemGroup* group = spacingGroup_.Get();
+    spacingGroup_ = nullptr;
+    auto* rect = group->node()->GetComponent<hr::RectTransform>();
+    auto* grid = group->node()->GetComponent<hr::GridLayoutGroup>();
+    if (rect && grid) {
+      const float height = rect->rect().height;
+      grid->spacing.y = std::max(0.f, groupSpacingYBase + (height - groupHeightBase));
+      Debuger::Log("groupSize:" + std::to_string(rect->rect().width) + "x" + std::to_string(height));
+    }
+  }
   goldWait_ -= hr::Time::UnscaledDeltaTime();
   if (goldWait_ > 0) return;
   goldWait_ = kGoldSeconds;
@@ -471,7 +488,8 @@ void FarmPanel::RefreshFarm() {
     AnimalItemGroup->UpdateContent(data);
     UIAnimals = AnimalItemGroup->UIAnimals;
   }
-  if (chickenFarm) chickenFarm->CloseFarm();
+  // Another city's page starts its walkers afresh; a redraw of the same page keeps them walking.
+  if (chickenFarm && (chickenFarm->CityId != CurCityId || !chickenFarm->node()->IsActiveSelf())) chickenFarm->CloseFarm();
   RefreshChickenFarm();
 }
 

@@ -146,6 +146,9 @@ class FarmPanel : public BasePanel, public hr::DragHandler {
   void IncomeSpeedUpHandler(TimerObj* timer);
   void RefreshGold();
   void BtnMainOnClick();
+  // Starts the group spacing routine: a frame later the cards' vertical spacing grows or
+  // shrinks with the group's height (groupSpacingYBase at groupHeightBase).
+  void CalcGroupSpacing(UIAnimalItemGroup* group);
   void NextPage();
   void LastPage();
 
@@ -169,6 +172,8 @@ class FarmPanel : public BasePanel, public hr::DragHandler {
   float goldWait_ = 0;
   bool opened_ = false;
   float lastDragX_ = 0;
+  hr::Ref<UIAnimalItemGroup> spacingGroup_;  // waiting for its frame
+  int spacingFrames_ = 0;
 };
 
 }  // namespace hayride

@@ -322,6 +322,10 @@ TEST_F(FarmScreen, WalkersFollowTheCountAndStageAfterAPurchaseAndACityChange) {
   ChickenFarm* scene = panel->farmScene();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(Walkers(panel), 5);
+  // The walking area is the screen's farm rectangle in world units, from the first opening on.
+  EXPECT_GT(scene->AreaSize.x, 5.f);
+  EXPECT_GT(scene->AreaSize.y, 4.f);
+  EXPECT_LT(scene->AreaCenter.x, 0.f) << "left of the cards";
   EXPECT_EQ(scene->FixedControllers.size(), 2u) << "baby chickens and a baby duck: two templates";
   auto walkersOf = [&](int kind) {
     return std::count_if(scene->layerControllers.begin(), scene->layerControllers.end(),
