@@ -459,6 +459,7 @@ void RegisterGameCommands() {
   RegisterLevelState();
   RegisterFeatureState();
   RegisterMapScreenState();
+  RegisterFarmState();
 
   ScriptCommands::Register(
       "level",

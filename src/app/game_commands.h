@@ -6,4 +6,8 @@ namespace hayride {
 
 void RegisterGameCommands();
 
+// The farm's `state` fields: "farm" (per kind of the active farm: id, count, stage, income per
+// cycle, the next animal's price) and "incomePerSecond" (farm_state.cpp).
+void RegisterFarmState();
+
 }  // namespace hayride

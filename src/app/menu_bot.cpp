@@ -10,7 +10,11 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/input.h"
+#include "data/user_data.h"
+#include "farm/game_farm.h"
+#include "gameplay/bot/farm_bot.h"
 #include "gameplay/bot/level_bot.h"
+#include "ui/farm_panel.h"
 #include "services/ads/game_ad.h"
 #include "ui/ui_manager.h"
 
@@ -91,8 +95,13 @@ void MenuBot::Update() {
   }
   GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
   if (level && level->IsInPlayGame()) return;
+  if (VisitFarm()) return;
   if (Shown("MainPanel") && !CloseSomething()) {
-    if (Tap("BtnStart")) ++starts_;
+    if (!farmVisited_ && Tap("BtnFarm")) return;
+    if (Tap("BtnStart")) {
+      ++starts_;
+      farmVisited_ = false;
+    }
     return;
   }
   CloseSomething();
@@ -119,6 +128,20 @@ bool MenuBot::OnSettlement(float dt) {
   ++settlements_;
   onSettlement_ = -1e9f;  // one tap per settlement; the screen leaves by itself
   return true;
+}
+
+bool MenuBot::VisitFarm() {
+  if (!Shown("FarmPanel")) return false;
+  if (!farmVisited_) {
+    farmVisited_ = true;
+    GameMain* root = GameMain::instance();
+    if (GameFarm* farm = root ? root->GetGameFarm() : nullptr)
+      if (FarmBot::VisitFarm(*farm, *root->GetUserData()) > 0)
+        if (auto* panel = UIManager::Instance()->GetShowedPanel<FarmPanel>()) panel->RefreshPanel();
+    wait_ = kPause;
+    return true;
+  }
+  return Tap("BtnMain");
 }
 
 // Closes the pop-up or screen in front of the menu: the reward pop-up, a dialog, the panels

@@ -42,6 +42,9 @@ class MenuBot : public hr::Component {
   bool Tap(std::string_view nodeName);
   bool OnSettlement(float dt);
   bool CloseSomething();
+  // The farm visit before each level: from the menu to the farm, buy what pays back soonest,
+  // back to the menu. True while it is on the way.
+  bool VisitFarm();
 
   float wait_ = kPause;
   float onSettlement_ = 0;
@@ -49,6 +52,7 @@ class MenuBot : public hr::Component {
   int starts_ = 0;
   int collects_ = 0;
   int adCollects_ = 0;
+  bool farmVisited_ = false;  // since the last level start
   std::string lastTap_;
 };
 

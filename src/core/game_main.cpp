@@ -15,6 +15,7 @@
 #include "services/audio_mgr.h"
 #include "services/localization_manager.h"
 #include "services/vibration.h"
+#include "ui/offline_panel.h"
 #include "ui/ui_manager.h"
 #include "core/setting_mananger.h"
 #include "core/stored_limits_setup.h"
@@ -171,7 +172,9 @@ void GameMain::OnApplicationFocus(bool hasFocus) {
   farm->SetAway(false);
   if (!returning || !IsFarmOrMainShown()) return;
   int64_t totalIncome = 0, offlineDuration = 0;
-  if (farm->PickUpOfflieIncome(totalIncome, offlineDuration)) onOfflineIncome_.Invoke(totalIncome, offlineDuration);
+  if (!farm->PickUpOfflieIncome(totalIncome, offlineDuration)) return;
+  // The gold is in the purse already; the screen tells the player and offers the video bonus.
+  if (OfflinePanel* panel = UIManager::Instance()->OpenPanel<OfflinePanel>()) panel->SetData(totalIncome, offlineDuration);
 }
 
 void GameMain::OnApplicationQuit() {

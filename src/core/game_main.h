@@ -124,10 +124,6 @@ class GameMain : public hr::Component {
   static bool IsFarmOrMainShown();
 
   // --- events the root raises ------------------------------------------------------------------
-  // The farm paid `totalIncome` gold for `offlineSeconds` away: the offline-income screen
-  // (OfflinePanel) shows the two values once it lands. The gold is already paid when this runs.
-  void AddOnOfflineIncome(hr::Delegate<int64_t, int64_t> handler) { onOfflineIncome_.Add(std::move(handler)); }
-  bool RemoveOnOfflineIncome(const hr::Delegate<int64_t, int64_t>& handler) { return onOfflineIncome_.Remove(handler); }
 
   // The collection book's answer: whether the chicken pages of a city are complete (the next
   // city waits for them). False, logged, when the collection settings are missing.
@@ -138,7 +134,8 @@ class GameMain : public hr::Component {
   void Start() override;
   // Focus lost: the farm records the moment and holds its income timers. Focus regained (and the
   // launch report, which the engine always delivers): the farm's timers resume and, with the main
-  // menu or the farm shown, the time away is paid as offline income.
+  // menu or the farm shown, the time away is paid as offline income and OfflinePanel opens with
+  // the gold paid and the seconds paid for.
   void OnApplicationFocus(bool hasFocus) override;
   // Closing the game counts as going away: the farm records the moment, so the time until the
   // next launch is paid then and the time played before is not paid again.
@@ -164,7 +161,6 @@ class GameMain : public hr::Component {
   // Whether the game is in front of the player since the last focus report. False at launch, so
   // the launch report pays the time the game was closed.
   bool present_ = false;
-  hr::CallbackList<int64_t, int64_t> onOfflineIncome_;
 
  public:
   // Services, created on first request by the accessors (each area's file fills its own).

@@ -55,6 +55,7 @@ void RegisterPanelComponents() {
   RegisterHudComponents();
   RegisterMapComponents();
   RegisterShopsComponents();
+  RegisterFarmComponents();
 }
 
 }  // namespace hayride

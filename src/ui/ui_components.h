@@ -36,5 +36,12 @@ void RegisterHudComponents();
 //                      "ColorTxtNormal", "ColorTxtDisable" (its text colours)
 //   FitToScreen        "margin" (canvas units kept free round a card shrunk to fit)
 void RegisterMapComponents();
+// The farm screens:
+//   FarmPanel          "ColorTxtCycleNormal", "ColorTxtCycleSpeedUp" (colours), "groupHeightBase",
+//                      "groupSpacingYBase"
+//   UIAnimalItemGroup  "animalPerfab" (template path of one card)
+//   UIFarmAnimal       "height_stage1", "height_stage2", "height_stage3" (picture heights)
+//   BuyChickenAdPanel, OfflinePanel   panel components (no fields)
+void RegisterFarmComponents();
 
 }  // namespace hayride

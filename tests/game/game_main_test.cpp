@@ -24,6 +24,7 @@
 #include "farm/game_farm.h"
 #include "support/process_state.h"
 #include "support/temp_folder.h"
+#include "ui/offline_panel.h"
 #include "ui/ui_manager.h"
 #include "util/game_clock.h"
 
@@ -220,19 +221,20 @@ TEST_F(FarmAcrossLaunchesTest, AReturnDuringALevelPaysNothingAndTheTimersResume)
   });
 }
 
-// The first screen is a real panel, and the offline-income screen hears what the farm paid while
-// the game was closed (the menu is shown on the launch report).
-TEST_F(FarmAcrossLaunchesTest, TheFirstScreenIsShownAndTheTimeAwayIsPaid) {
+// The first screen is a real panel, and the launch's focus report pays the time the game was
+// closed and shows it on the offline screen over the menu.
+TEST_F(FarmAcrossLaunchesTest, TheFirstScreenIsShownAndTheTimeAwayOpensTheOfflineScreen) {
   GameClock::Advance(600);
   ASSERT_TRUE(hr::PlayerPrefs::Open(dir_));
   {
     hr::Engine engine;
     ASSERT_TRUE(BuildGameScene(engine, BootOptions{}));
-    std::vector<std::pair<int64_t, int64_t>> heard;
-    GameMain::instance()->AddOnOfflineIncome([&](int64_t gold, int64_t seconds) { heard.emplace_back(gold, seconds); });
     engine.StepFrames(1);
     EXPECT_TRUE(UIManager::Instance()->IsShowed("MainPanel"));
-    EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{600, 600}}));
+    OfflinePanel* offline = UIManager::Instance()->GetShowedPanel<OfflinePanel>();
+    ASSERT_NE(offline, nullptr);
+    EXPECT_EQ(offline->income, 600);
+    EXPECT_EQ(offline->duration, 600);
   }
   hr::PlayerPrefs::Close();
 }

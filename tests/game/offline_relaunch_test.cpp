@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/player_prefs.h"
 #include "support/binary_runner.h"
@@ -30,10 +32,14 @@ class OfflineRelaunchTest : public ::hayride::testing_support::ProcessStateTest 
                                      "--script", (dir_ / "s.txt").string()},
                                     dir_);
     EXPECT_EQ(r.code, 0) << r.err;
+    // The player's gold of each state line (the screens' own fields may show gold as well).
     std::vector<long long> gold;
-    static const std::regex field(R"("gold":(-?\d+))");
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), field), end; it != end; ++it)
-      gold.push_back(std::stoll((*it)[1]));
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("{\"frame\"", 0) != 0) continue;
+      auto state = nlohmann::json::parse(line, nullptr, false);
+      if (!state.is_discarded() && state["gold"].is_number_integer()) gold.push_back(state["gold"].get<long long>());
+    }
     return gold;
   }
   testsupport::TempFolder temp_{"hayride-relaunch"};
