@@ -50,6 +50,7 @@ void RegisterPanelComponents() {
       .Field("chicken", &DialogText::chicken);
   ListFields(hr::ComponentRegistry::Register<MyScrollviewController>("MyScrollviewController"));
   ListFields(hr::ComponentRegistry::Register<FocusScrollviewController>("FocusScrollviewController"));
+  RegisterCheckinComponents();
 }
 
 }  // namespace hayride

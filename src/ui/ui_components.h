@@ -14,4 +14,8 @@ namespace hayride {
 // Safe to call more than once.
 void RegisterPanelComponents();
 
+// CheckInPanel, CheckInItem, RadioPanel, SetUpPanel, AboutPanel, UpgradeCityPanel (no fields),
+// GoldPanel ("LeftPos", "RightPos", "TopPos"), StoryPanel and StoryPanel2 ("xpos").
+void RegisterCheckinComponents();
+
 }  // namespace hayride
