@@ -39,7 +39,10 @@ void GoldPanel::RefreshPanel() {
   GameMain* root = GameMain::instance();
   if (!root) return;
   float target = static_cast<float>(root->GetUserData()->Gold());
+  // Already there, or already rolling there: let the running roll finish.
+  if (roll_ && roll_->IsActive() ? rollTarget_ == target : gold_ == target) return;
   if (roll_) roll_->Kill();
+  rollTarget_ = target;
   roll_ = hr::Tweens::To<float>([this] { return gold_; }, [this](float v) { SetGold(v); }, target, kRefreshSeconds);
   roll_->SetEase(hr::Ease::Linear)->SetUpdate(true)->SetTarget(this);
 }

@@ -50,6 +50,7 @@ class GoldPanel : public BasePanel {
   hr::Ref<hr::Text> TxtOfflineMultiplier;  // part of the art; not written
   hr::Ref<hr::RectTransform> GoldRoot;
   float gold_ = 0;
+  float rollTarget_ = 0;
   hr::TweenPtr roll_;
   hr::SequencePtr ticker_;
 };

@@ -52,7 +52,6 @@ void RadioPanel::Open() {
   // The draw belongs to the opening: a redraw while open (a language change) keeps the prize.
   ++opening_;
   paid_ = false;
-  waiting_ = false;
   curPrize.reset();
   GameMain* root = GameMain::instance();
   const EventPrizeSetting* setting = root ? root->GetEventPrizeSetting() : nullptr;
@@ -98,7 +97,8 @@ bool RadioPanel::ShowingResult() const {
 }
 
 bool RadioPanel::WatchAd() {
-  if (!curPrize || paid_ || waiting_) return false;
+  // A second video while one plays is refused by the ad service itself (none is ready then).
+  if (!curPrize || paid_) return false;
   const int opening = opening_;
   bool asked = PlayRewardedVideo(
       [opening, guard = hr::Ref<RadioPanel>(this)] {
@@ -109,12 +109,10 @@ bool RadioPanel::WatchAd() {
         panel->OnAdReward();
       },
       TrackEventName::RadioAd);
-  waiting_ = asked;
   return asked;
 }
 
 void RadioPanel::OnAdReward() {
-  waiting_ = false;
   if (!curPrize || paid_) return;
   paid_ = true;
   if (curPrize->rewardOperator) {

@@ -40,7 +40,6 @@ class RadioPanel : public BasePanel {
   hr::Ref<hr::Image> ImgPrize, ImgResultPrize;
   hr::Ref<hr::Node> ProposalPanel, ResultPanel;
   bool paid_ = false;
-  bool waiting_ = false;  // a video was asked for in this opening
   int opening_ = 0;       // which opening a video's answer belongs to
 };
 
