@@ -82,6 +82,8 @@ void RadioPanel::ShowTexts() {
   if (hr::Text* t = ProposalContent.Get()) t->SetText(Loc(curPrize->content_1));
   if (hr::Text* t = ResultContent.Get()) t->SetText(Loc(curPrize->content_2));
   std::string reward = curPrize->rewardOperator ? Loc(curPrize->rewardOperator->ShowReward(*curPrize)) : std::string();
+  // Operators that name nothing (the skins) would leave the line under the picture blank.
+  if (reward.empty()) reward = Loc(curPrize->name);
   if (hr::Text* t = TxtResultReward.Get()) t->SetText(reward);
   if (hr::Text* t = TxtPrizeName.Get()) {
     std::string name = Loc(curPrize->name);

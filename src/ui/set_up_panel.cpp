@@ -63,6 +63,11 @@ void SetUpPanel::InitPanel() {
   AddBtnBtnEvent("BtnTutorial", [this] { OnTutorial(); });
 }
 
+void SetUpPanel::Close() {
+  HideLanguage();  // the next opening starts on the switches
+  BasePanel::Close();
+}
+
 void SetUpPanel::ShowSwitch(hr::Node* disabled, hr::Text* state, bool on) {
   if (disabled) disabled->SetActive(!on);
   if (state) state->SetText(LocalizationManager::instance().GetLanguageText(on ? "Setting_On" : "Setting_Off"));

@@ -23,6 +23,7 @@ class SetUpPanel : public BasePanel {
 
   void InitPanel() override;
   void RefreshPanel() override;
+  void Close() override;
 
   void OnVolume();
   void OnVibrate();

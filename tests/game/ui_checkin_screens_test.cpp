@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "engine/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "services/ads/game_ad.h"
@@ -550,6 +552,130 @@ TEST_F(CheckinScreensTest, OnTheFourthPageTheThirdCaptionLeavesRightAndTheThirdP
   EXPECT_EQ(x("imgMovie4"), 0.0f);
   EXPECT_EQ(x("TxtContent4"), 0.0f);
 }
+
+}  // namespace
+}  // namespace hayride
+
+namespace hayride {
+namespace {
+
+// --- layout at three window shapes, in three languages --------------------------------------------
+
+struct WindowShape {
+  const char* shape;
+  int width, height;
+};
+
+class CheckinLayoutTest : public CheckinScreensTest, public ::testing::WithParamInterface<WindowShape> {};
+
+TEST_P(CheckinLayoutTest, EveryScreenFitsTheWindowInEveryLanguage) {
+  const WindowShape shape = GetParam();
+  // A screen in one state: the panel to open, what to do once it is open, the part to check.
+  struct Case {
+    const char* name;
+    const char* panel;
+    std::function<void(BasePanel*)> prepare;
+    const char* part;  // a node under the panel, or null for the whole panel
+  };
+  auto ads = std::make_shared<FakeAds>();
+  GameAd::instance().SetAdProvider(ads);
+  const std::vector<Case> cases = {
+      {"check_in", "CheckInPanel", nullptr, nullptr},
+      {"check_in_done", "CheckInPanel", [](BasePanel* p) { static_cast<CheckInPanel*>(p)->Collect(); }, nullptr},
+      {"radio", "RadioPanel", nullptr, nullptr},
+      {"radio_result", "RadioPanel", [&](BasePanel* p) { static_cast<RadioPanel*>(p)->OnAdReward(); }, nullptr},
+      {"set_up", "SetUpPanel", nullptr, nullptr},
+      {"set_up_off", "SetUpPanel",
+       [](BasePanel* p) {
+         static_cast<SetUpPanel*>(p)->OnVolume();
+         static_cast<SetUpPanel*>(p)->OnVibrate();
+       },
+       nullptr},
+      {"language", "SetUpPanel", [](BasePanel* p) { static_cast<SetUpPanel*>(p)->OnLanguage(); }, "SelectLanguageObj"},
+      {"about", "AboutPanel", nullptr, nullptr},
+      {"gold", "GoldPanel", nullptr, nullptr},
+      {"upgrade_city", "UpgradeCityPanel", nullptr, nullptr},
+      {"story_1", "StoryPanel", [](BasePanel* p) { static_cast<StoryPanelBase*>(p)->PlayNext(); }, nullptr},
+      {"story_4", "StoryPanel",
+       [](BasePanel* p) {
+         for (int i = 0; i < 7; ++i) static_cast<StoryPanelBase*>(p)->PlayNext();
+       },
+       nullptr},
+      {"story2_1", "StoryPanel2", [](BasePanel* p) { static_cast<StoryPanelBase*>(p)->PlayNext(); }, nullptr},
+      {"story2_2", "StoryPanel2",
+       [](BasePanel* p) {
+         for (int i = 0; i < 3; ++i) static_cast<StoryPanelBase*>(p)->PlayNext();
+       },
+       nullptr},
+  };
+  // HAYRIDE_PANEL_SHOTS=DIR keeps a picture of every case there, to look at.
+  const char* shots = std::getenv("HAYRIDE_PANEL_SHOTS");
+  const bool saveShots = shots && *shots;
+  const fs::path out = saveShots ? fs::path(shots) : fs::path();
+  if (saveShots) fs::create_directories(out);
+  FinishTutorial();
+  root->GetGameCityMgr()->UnlockCity(1);
+  for (GameLanguages language : kGameLanguages) {
+    LocalizationManager::instance().Language(language);
+    {
+      renderer_->Resize(shape.width, shape.height);
+      for (const Case& c : cases) {
+        const std::string what = std::string(c.name) + " " + shape.shape + " " + LanguageName(language);
+        // Each case from a fresh record of the day: nothing collected, sound and vibration on.
+        PlayerPrefsGame::ClearChcekInData();
+        root->GetCheckInData(true);
+        root->SetVolume(1);
+        root->EnableVibrate(true);
+        BasePanel* panel = UI().OpenPanel(c.panel);
+        ASSERT_NE(panel, nullptr) << what;
+        engine_->StepFrames(2);
+        if (c.prepare) c.prepare(panel);
+        engine_->StepFrames(2);
+        hr::Canvas::UpdateLayouts();
+        const hr::Node* part = c.part ? Find(panel, c.part) : panel->node();
+        ASSERT_NE(part, nullptr) << what;
+        const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+        std::vector<std::pair<std::string, hr::RectF>> texts;
+        for (hr::Text* t : part->GetComponentsInChildren<hr::Text>()) {
+          if (hr::CanvasGroup::AlphaAt(t->node()) < 0.01f) continue;  // a story page not shown yet
+          const std::string name = t->node()->name();
+          if (t->text().empty()) {
+            ADD_FAILURE() << what << ": " << name << " shows no text";
+            continue;
+          }
+          hr::RectF r = t->rectTransform()->ScreenRect();
+          EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h) << what << ": " << name << " leaves the screen";
+          const float lineHeight = t->ResolvedFontSize() * t->lineSpacing;
+          EXPECT_LE(static_cast<float>(t->Lines().size()) * lineHeight, t->rectTransform()->rect().height * 1.35f + 1)
+              << what << ": " << name << " overflows its box";
+          texts.emplace_back(name, r);
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+          for (size_t j = i + 1; j < texts.size(); ++j) {
+            const hr::RectF &a = texts[i].second, &b = texts[j].second;
+            const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+            EXPECT_FALSE(overlap) << what << ": " << texts[i].first << " overlaps " << texts[j].first;
+          }
+        for (hr::Button* b : part->GetComponentsInChildren<hr::Button>()) {
+          hr::RectF r = b->GetComponent<hr::RectTransform>()->ScreenRect();
+          EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.w <= w + 1 && r.y + r.h <= h + 1)
+              << what << ": " << b->node()->name() << " leaves the screen";
+        }
+        if (saveShots) {
+          renderer_->RenderFrame(engine_->scene());
+          renderer_->SaveScreenshot(out / (std::string(c.name) + "_" + shape.shape + "_" + LanguageName(language) + ".png"));
+        }
+        UI().ClosePanel(c.panel);
+        engine_->StepFrames(1);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CheckinLayoutTest,
+                         ::testing::Values(WindowShape{"16x9", 1920, 1080}, WindowShape{"4x3", 1440, 1080},
+                                           WindowShape{"21x9", 2520, 1080}),
+                         [](const auto& info) { return std::string(info.param.shape); });
 
 }  // namespace
 }  // namespace hayride
