@@ -87,7 +87,7 @@ class CheckinScreensTest : public testing_support::ProcessStateTest {
     hr::Art::SetEmojiRoot(fs::path(HAYRIDE_SOURCE_DIR) / "node_modules/@twemoji/svg");
     ASSERT_TRUE(hr::PlayerPrefs::Open(temp_.path()));
     engine_ = std::make_unique<hr::Engine>();
-    renderer_ = std::make_unique<hr::Renderer>(1920, 1080);
+    renderer_ = std::make_unique<hr::Renderer>(width_, 1080);
     hr::Random::InitState(7);
     ASSERT_TRUE(BuildGameScene(*engine_, BootOptions{}));
     engine_->StepFrames(1);
@@ -151,6 +151,7 @@ class CheckinScreensTest : public testing_support::ProcessStateTest {
   std::unique_ptr<hr::Renderer> renderer_;
   GameMain* root = nullptr;
   std::shared_ptr<std::vector<RewardShow>> rewards;
+  int width_ = 1920;  // of the window; the height is 1080
 };
 
 // --- check-in -------------------------------------------------------------------------------------
@@ -566,7 +567,10 @@ struct WindowShape {
   int width, height;
 };
 
-class CheckinLayoutTest : public CheckinScreensTest, public ::testing::WithParamInterface<WindowShape> {};
+class CheckinLayoutTest : public CheckinScreensTest, public ::testing::WithParamInterface<WindowShape> {
+ protected:
+  CheckinLayoutTest() { width_ = GetParam().width; }
+};
 
 TEST_P(CheckinLayoutTest, EveryScreenFitsTheWindowInEveryLanguage) {
   const WindowShape shape = GetParam();
@@ -618,7 +622,6 @@ TEST_P(CheckinLayoutTest, EveryScreenFitsTheWindowInEveryLanguage) {
   for (GameLanguages language : kGameLanguages) {
     LocalizationManager::instance().Language(language);
     {
-      renderer_->Resize(shape.width, shape.height);
       for (const Case& c : cases) {
         const std::string what = std::string(c.name) + " " + shape.shape + " " + LanguageName(language);
         // Each case from a fresh record of the day: nothing collected, sound and vibration on.
