@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -97,6 +98,22 @@ class HeadlessLoop {
       engine_.Step(frame);
     }
     drawThisFrame_ = drawEveryFrame_;
+  }
+
+  // Runs whole frames, undrawn, until `done` answers true after one or `seconds` have passed;
+  // then draws the state that frame ended in, so a shot that follows shows it.
+  bool RunUntil(double seconds, const std::function<bool()>& done) {
+    const float frame = engine_.config().headlessFrameTime;
+    bool met = done();
+    for (double waited = 0; !met && waited < seconds && !engine_.IsQuitRequested(); waited += frame) {
+      if (QuitOnStopSignal(engine_)) break;
+      drawThisFrame_ = drawEveryFrame_;
+      engine_.Step(frame);
+      met = done();
+    }
+    drawThisFrame_ = drawEveryFrame_;
+    if (!drawEveryFrame_) renderer_.RenderFrame(engine_.scene());
+    return met;
   }
 
  private:
@@ -332,6 +349,9 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
         ctx.advance = [&engine, w = window.get()](double seconds) { w->RunFor(engine, seconds); };
       } else {
         ctx.advance = [h = headless.get()](double seconds) { h->RunFor(seconds); };
+        ctx.advanceUntil = [h = headless.get()](double seconds, const std::function<bool()>& done) {
+          return h->RunUntil(seconds, done);
+        };
       }
       code = script->Run(ctx, std::cerr);
     } else if (window) {

@@ -25,6 +25,8 @@
 #include "engine/ui/input.h"
 #include "services/localization_asset.h"
 #include "services/localization_manager.h"
+#include "ui/reward_panel.h"
+#include "ui/settlement_panel.h"
 #include "ui/ui_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
@@ -241,8 +243,38 @@ bool PanelShown(const std::string& name) {
   return UIManager::HasInstance() && UIManager::Instance()->IsShowed(name);
 }
 
+// The result screen and the reward pop-up: `settlement` is null unless the result screen is
+// shown, `reward` null unless the pop-up is; `settleTimes` counts the leaves of this run.
+void RegisterSettleState() {
+  StateFields::Register("settlement", [](nlohmann::ordered_json& out) {
+    out = nullptr;
+    if (!PanelShown(SettlementPanel::panelName)) return;
+    auto* panel = UIManager::Instance()->GetShowedPanel<SettlementPanel>();
+    if (!panel) return;
+    out["passed"] = panel->ShowsPassed();
+    out["counting"] = panel->IsCounting();
+    out["total"] = panel->ScoreText("TxtScoreTotal");
+    out["diamonds"] = panel->ScoreText("TxtScoreDiamond");
+    out["stars"] = panel->StarsShown();
+    out["paid"] = panel->PaidDiamonds();
+    out["leaving"] = panel->IsLeaving();
+    out["waitingInterstitial"] = panel->IsWaitingInterstitial();
+  });
+  StateFields::Register("settleTimes", [](nlohmann::ordered_json& out) { out = SettlementPanel::settleTimes; });
+  StateFields::Register("reward", [](nlohmann::ordered_json& out) {
+    out = nullptr;
+    if (!PanelShown(RewardPanel::panelName)) return;
+    auto* panel = UIManager::Instance()->GetShowedPanel<RewardPanel>();
+    if (!panel) return;
+    out["group"] = panel->ShownGroup();
+    out["text"] = panel->ShownText();
+    out["queued"] = panel->QueuedCount();
+  });
+}
+
 void RegisterPanelCommands() {
   StateFields::Register("panels", [](nlohmann::ordered_json& out) { out = ShownPanels(); });
+  RegisterSettleState();
 
   ScriptCommands::Register(
       "open",
@@ -301,14 +333,8 @@ void RegisterPanelCommands() {
            [](const ScriptArgs& args, ScriptContext& ctx) {
              double seconds = 0;
              ParseScriptNumber(args[1], 0, kMaxWaitPanelSeconds, "SECONDS", seconds);  // checked at parse time
-             const double step = ctx.engine().config().headlessFrameTime;
-             for (double waited = 0; !PanelShown(args[0]); waited += step) {
-               if (waited >= seconds || ctx.engine().IsQuitRequested()) {
-                 ctx.Fail("panel " + args[0] + " was not shown within " + args[1] + " s");
-                 return;
-               }
-               ctx.Advance(step);
-             }
+             if (!ctx.AdvanceUntil(seconds, [&] { return PanelShown(args[0]); }))
+               ctx.Fail("panel " + args[0] + " was not shown within " + args[1] + " s");
            },
        .check = [](const ScriptArgs& args) -> std::string {
          double s = 0;

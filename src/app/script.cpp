@@ -21,6 +21,16 @@ void ScriptContext::Advance(double seconds) {
   else engine_.RunFor(seconds);
 }
 
+bool ScriptContext::AdvanceUntil(double seconds, const std::function<bool()>& done) {
+  if (advanceUntil) return advanceUntil(seconds, done);
+  const double step = engine_.config().headlessFrameTime;
+  for (double waited = 0; !done(); waited += step) {
+    if (waited >= seconds || engine_.IsQuitRequested()) return false;
+    Advance(step);
+  }
+  return true;
+}
+
 void ScriptContext::Fail(std::string what) {
   if (failed_) return;  // the first failure is the one reported
   failed_ = true;

@@ -55,6 +55,11 @@ class ScriptContext {
   // Headless runs step the virtual clock; the windowed loop installs its own.
   std::function<void(double seconds)> advance;
   void Advance(double seconds);
+  // Runs whole frames until `done` answers true after one (true) or `seconds` have passed
+  // (false). Headless runs draw only the picture at the end, as for Advance; unset, it steps
+  // with Advance one frame at a time.
+  std::function<bool(double seconds, const std::function<bool()>& done)> advanceUntil;
+  bool AdvanceUntil(double seconds, const std::function<bool()>& done);
   // True when the run has been asked to stop from outside (a signal): the runner stops before
   // the next command. Unset: never.
   std::function<bool()> interrupted;

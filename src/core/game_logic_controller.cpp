@@ -26,6 +26,7 @@
 #include "gameplay/vfx/level_counters.h"
 #include "services/analytics/game_track.h"
 #include "services/audio_mgr.h"
+#include "ui/ui_manager.h"
 #include "util/script_utils.h"
 #include "util/timer_obj.h"
 
@@ -272,9 +273,8 @@ void GameLogicController::SettleGame(bool isPass) {
   scene.Settle(isPass, firstPass);
   ScoreGrade grade = CalcScoreGrade();
   if (isPass) AutoUnlock(scene.level.id, grade);
-  // The settlement screen opens here once the in-level screens exist, and pays when the player
-  // collects. Until then the level pays a normal collection at once.
-  settleDiamond_ = PickupSettleDiamond(1);
+  // The result screen pays when the player collects (or watches the video for twice as much).
+  UIManager::Instance()->OpenPanel("SettlementPanel");
   StopWeapon();
   if (GameMain* root = GameMain::instance()) {
     auto tutorial = root->GetDataMgr().GetTutorialData(false);
@@ -394,6 +394,7 @@ int GameLogicController::CalcDiamond() {
 int GameLogicController::PickupSettleDiamond(int multiple) {
   int amount = RoundHalfEven(static_cast<double>(multiple) * CalcDiamond());
   AddDiamond(amount);
+  settleDiamond_ = amount;
   return amount;
 }
 

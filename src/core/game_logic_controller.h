@@ -112,7 +112,7 @@ class GameLogicController : public hr::Component {
   int PickupSettleDiamond(int multiple);
   void AddGold(int64_t gold);
   void AddDiamond(int diamond);
-  // Diamonds the last settlement paid (0 until a level settles).
+  // Diamonds the level's settlement paid (0 until the player collects on the result screen).
   int SettleDiamond() const { return settleDiamond_; }
 
   // --- pause and time ---------------------------------------------------------------------------

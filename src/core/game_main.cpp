@@ -24,6 +24,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "ui/reward_panel.h"
 #include "util/sprite2d_helper.h"
 
 namespace hayride {
@@ -56,6 +57,8 @@ void GameMain::Start() {
   // The cities and their farm exist from the start, so the farm earns from the first frame.
   GetGameCityMgr();
   ApplyGameConfig();
+  // The store's prizes pop up in the reward panel.
+  RewardPanel::ListenToStoreRewards();
   firstScreen_ = InitUI();
   if (AudioMgr* audio = GetAudioMgr()) audio->Play_BG();
   StartRewardEvents(*this);
@@ -172,7 +175,9 @@ void GameMain::EnableVibrate(bool enable) {
 }
 
 void GameMain::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
+  if (instance_.Get() != this) return;
+  RewardPanel::StopStoreRewards();
+  instance_.Reset();
 }
 
 SettingMananger* GameMain::GetSettingMgr() const {

@@ -51,6 +51,7 @@ void RegisterPanelComponents() {
   ListFields(hr::ComponentRegistry::Register<MyScrollviewController>("MyScrollviewController"));
   ListFields(hr::ComponentRegistry::Register<FocusScrollviewController>("FocusScrollviewController"));
   RegisterCheckinComponents();
+  RegisterSettleComponents();
 }
 
 }  // namespace hayride

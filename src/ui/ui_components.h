@@ -17,5 +17,9 @@ void RegisterPanelComponents();
 // CheckInPanel, CheckInItem, RadioPanel, SetUpPanel, AboutPanel, UpgradeCityPanel (no fields),
 // GoldPanel ("LeftPos", "RightPos", "TopPos"), StoryPanel and StoryPanel2 ("xpos").
 void RegisterCheckinComponents();
+// The result screen and the reward pop-up:
+//   SettlementPanel  panel component (no fields)
+//   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
+void RegisterSettleComponents();
 
 }  // namespace hayride

@@ -29,6 +29,8 @@
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
+#include "ui/settlement_panel.h"
+#include "ui/ui_manager.h"
 
 namespace hayride {
 namespace {
@@ -50,11 +52,16 @@ TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) 
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(*stored, grade);
   EXPECT_EQ(run.Cities().GetCurCityLevelId(), 1) << "the next level is unlocked";
-  EXPECT_EQ(run.Root().GetUserData()->Diamond(), diamondsBefore + level.CalcDiamond());
-  EXPECT_EQ(level.SettleDiamond(), level.CalcDiamond());
+  // The result screen pays when the player collects, not before.
+  const int earned = level.CalcDiamond();
+  EXPECT_GT(earned, 0);
+  EXPECT_TRUE(UIManager::Instance()->IsShowed(SettlementPanel::panelName));
+  EXPECT_EQ(run.Root().GetUserData()->Diamond(), diamondsBefore);
 
-  // The bot moves on by itself to the level it unlocked.
-  run.engine->RunFor(2.0);
+  // The bot collects on the result screen and moves on by itself to the level it unlocked.
+  run.engine->RunFor(6.0);
+  EXPECT_EQ(run.Root().GetUserData()->Diamond(), diamondsBefore + earned);
+  EXPECT_FALSE(UIManager::Instance()->IsShowed(SettlementPanel::panelName));
   EXPECT_TRUE(level.IsInPlayGame());
   EXPECT_EQ(level.GetGameScene().level.id, 1);
   EXPECT_GT(LevelBot::instance()->levelsStarted(), 0);

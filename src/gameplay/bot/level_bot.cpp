@@ -20,6 +20,9 @@
 #include "economy/product.h"
 #include "gameplay/items/prop_item.h"
 #include "gameplay/skills/skill_manager.h"
+#include "engine/ui/input.h"
+#include "ui/settlement_panel.h"
+#include "ui/ui_manager.h"
 
 namespace hayride {
 
@@ -290,11 +293,22 @@ void LevelBot::BetweenLevels(float dt) {
     hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", score " +
                   std::to_string(level->CalcTotalScore()) + ", grade " +
                   std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
-                  std::to_string(level->SettleDiamond()) + " diamonds");
+                  std::to_string(level->CalcDiamond()) + " diamonds");
     betweenWait_ = 1.5f;
   }
   betweenWait_ -= dt;
   if (betweenWait_ > 0) return;
+  // The result screen is left as a player leaves it: collect (or go back) once the count is
+  // done, close an interstitial that comes up, and wait until the screen has gone.
+  if (UIManager::HasInstance() && UIManager::Instance()->IsShowed(SettlementPanel::panelName)) {
+    auto* settle = UIManager::Instance()->GetShowedPanel<SettlementPanel>();
+    if (settle && !settle->IsLeaving() && !settle->IsCounting())
+      scene.isPass ? settle->BtnPickGoldOnClick() : settle->BtnBackMainOnClick();
+    if (settle && settle->IsWaitingInterstitial())
+      if (auto at = hr::Input::FindTapTarget("BtnClose")) hr::Input::InjectTap(*at);
+    betweenWait_ = 0.5f;
+    return;
+  }
   GameCity* city = root->GetGameCityMgr();
   if (!city) return;
   const LevelData& next = city->GetCurLevel();

@@ -1,0 +1,92 @@
+// The result screen end to end through the real binary, headless: the bot plays the first
+// level to its result screen, then the script collects, or watches the house ad to its end,
+// and the diamonds read back with `state` are the level's (or twice as many).
+#include "support/process_state.h"
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/binary_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettlementScriptTest : public ::hayride::testing_support::ProcessStateTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hayride-settle-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // Runs the script after the bot has brought the first level to its result screen; answers
+  // the `state` lines it printed.
+  std::vector<nlohmann::json> Run(const std::string& afterSettlement) {
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << "level 0 0\nautoplay on\nwait-panel SettlementPanel 150\n"
+                                                      "autoplay off\nexpect settlement.passed true\n"
+                                                   << afterSettlement;
+    auto r = testsupport::RunBinary(HAYRIDE_BINARY,
+                                    {"--headless", "--seed", "3", "--data-dir", (dir_ / "data").string(), "--script",
+                                     (dir_ / "s.txt").string()},
+                                    dir_);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<nlohmann::json> states;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
+    return states;
+  }
+  fs::path dir_;
+};
+
+TEST_F(SettlementScriptTest, CollectingPaysTheLevelsDiamondsAndLeavesTheScreen) {
+  auto states = Run(R"(wait 3
+expect settlement.counting false
+state
+tap BtnPickGold
+tap BtnPickGold
+wait 1
+expect panels []
+expect settleTimes 1
+state
+)");
+  ASSERT_EQ(states.size(), 2u);
+  const int earned = std::stoi(states[0]["settlement"]["diamonds"].get<std::string>());
+  EXPECT_GT(earned, 0);
+  EXPECT_EQ(states[1]["diamonds"].get<int>(), states[0]["diamonds"].get<int>() + earned);
+  EXPECT_EQ(states[1]["levelDiamonds"].get<int>(), earned);
+}
+
+TEST_F(SettlementScriptTest, AHouseAdWatchedToTheEndPaysTwiceTheDiamondsThroughTheRewardPopUp) {
+  auto states = Run(R"(wait 3
+state
+tap BtnAds
+wait 6.5
+expect reward.group RewardCurrency
+expect-panel SettlementPanel
+state
+tap BtnBG
+wait 1
+expect panels []
+state
+)");
+  ASSERT_EQ(states.size(), 3u);
+  const int earned = std::stoi(states[0]["settlement"]["diamonds"].get<std::string>());
+  const int before = states[0]["diamonds"].get<int>();
+  EXPECT_EQ(states[1]["reward"]["text"].get<std::string>(), std::to_string(2 * earned));
+  EXPECT_EQ(states[1]["diamonds"].get<int>(), before + 2 * earned);
+  EXPECT_EQ(states[2]["diamonds"].get<int>(), before + 2 * earned) << "paid once";
+}
+
+}  // namespace
