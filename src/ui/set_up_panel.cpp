@@ -16,6 +16,17 @@ namespace hayride {
 
 namespace {
 
+// Each language's own name, as the chooser lists it.
+std::string LanguageTitle(GameLanguages language) {
+  const char* key = "Language_zh_cn";
+  switch (language) {
+    case GameLanguages::zh_cn: key = "Language_zh_cn"; break;
+    case GameLanguages::en: key = "Language_en"; break;
+    case GameLanguages::zh_tw: key = "Language_zh_tw"; break;
+  }
+  return LocalizationManager::instance().GetLanguageText(key);
+}
+
 // The store's empty marker counts as "never set": the sound is on until the player mutes it.
 bool VolumeOn(float stored) { return PlayerPrefsGame::IsEmpty(stored) || stored > 0; }
 
@@ -78,9 +89,7 @@ void SetUpPanel::RefreshPanel() {
   // The mark follows what is heard: the empty marker (never set) is the full volume.
   ShowSwitch(volumeOff_.Get(), TxtVolumeState.Get(), VolumeOn(system.Volume()));
   ShowSwitch(vibrateOff_.Get(), TxtVibrateState.Get(), system.Vibrate());
-  if (hr::Text* t = TxtLanguageName.Get())
-    t->SetText(LocalizationManager::instance().GetLanguageText("Language_" +
-                                                               LanguageName(LocalizationManager::instance().Language())));
+  if (hr::Text* t = TxtLanguageName.Get()) t->SetText(LanguageTitle(LocalizationManager::instance().Language()));
 }
 
 void SetUpPanel::OnVolume() {
