@@ -27,6 +27,7 @@
 #include "services/localization_manager.h"
 #include "ui/reward_panel.h"
 #include "ui/settlement_panel.h"
+#include "ui/radio_panel.h"
 #include "ui/ui_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/skills/skill_manager.h"
@@ -359,6 +360,7 @@ void RegisterPanelCommands() {
        .help = "switch the game's language (stored like the settings screen's choice)"});
 }
 
+// `radio`: the prize the open radio offers and whether it was paid (null while it is closed).
 // `checkIn`: collections made and whether a prize is due now. `settings`: the stored volume (null
 // while never set), the vibration switch and the language. `playStory`: the stored story flag
 // (null before the story has been seen to its end). `tutorialPending`: the tutorial steps still
@@ -389,6 +391,18 @@ void RegisterCheckinState() {
                           if (!PlayerPrefsGame::HasData(PersistenceKey::PlayStory)) return J();
                           return J(PlayerPrefsGame::instance().GetDataInt(PersistenceKey::PlayStory, 1) != 0);
                         }));
+  StateFields::Register("radio", [](J& out) {
+    RadioPanel* radio = UIManager::HasInstance() && UIManager::Instance()->IsShowed("RadioPanel")
+                            ? UIManager::Instance()->GetShowedPanel<RadioPanel>()
+                            : nullptr;
+    if (!radio || !radio->prize()) {
+      out = J();
+      return;
+    }
+    out = J::object();
+    out["prize"] = radio->prize()->name;
+    out["paid"] = radio->Paid();
+  });
   StateFields::Register("tutorialPending", withRoot([](GameMain& m) {
                           const TutorialData& t = *m.GetDataMgr().GetTutorialData(false);
                           const std::pair<const char*, bool> steps[] = {
