@@ -144,11 +144,4 @@ void CheckInPanel::TryClose() {
   if (t && t->Main_4()) TutorialHooks().InitMain_4();
 }
 
-bool CheckInPanel::OfferOnce(bool& hasShowCheckIn) {
-  GameMain* root = GameMain::instance();
-  if (hasShowCheckIn || !root || !root->HasCheckInReward()) return false;
-  hasShowCheckIn = true;
-  return UIManager::Instance()->OpenPanel<CheckInPanel>() != nullptr;
-}
-
 }  // namespace hayride

@@ -4,11 +4,8 @@
 // dimmed background close the panel, except while the tutorial's check-in step waits for the
 // collect.
 //
-// The main menu offers the panel by itself once per run when a prize is waiting:
-//
-//   CheckInPanel::OfferOnce(hasShowCheckIn);   // opens it when due and not offered yet
-//
-// The tutorial overlay hooks in through CheckInTutorialHooks (the default does nothing).
+// The main menu offers the panel by itself once per run when GameMain::HasCheckInReward() says
+// a prize is waiting. The tutorial overlay hooks in through CheckInTutorialHooks (the default does nothing).
 #pragma once
 
 #include <memory>
@@ -67,10 +64,6 @@ class CheckInPanel : public BasePanel {
   void Collect();
   // The close buttons: close unless the tutorial's check-in step is pending.
   void TryClose();
-
-  // Opens the panel when a prize is due and `hasShowCheckIn` is still false, and then sets it.
-  // Answers whether it opened the panel.
-  static bool OfferOnce(bool& hasShowCheckIn);
 
   static void SetTutorialHooks(std::shared_ptr<CheckInTutorialHooks> hooks);
   static CheckInTutorialHooks& TutorialHooks();

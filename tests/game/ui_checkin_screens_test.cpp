@@ -225,22 +225,6 @@ TEST_F(CheckinScreensTest, AReplayedTutorialDoesNotTrapThePanelWhenNothingIsDue)
   EXPECT_FALSE(Shown("CheckInPanel"));
 }
 
-TEST_F(CheckinScreensTest, TheMenuOffersTheCheckInOncePerRunAndOnlyWhenDue) {
-  FinishTutorial();
-  bool offered = false;
-  EXPECT_TRUE(CheckInPanel::OfferOnce(offered));
-  EXPECT_TRUE(offered);
-  EXPECT_TRUE(Shown("CheckInPanel"));
-  UI().ClosePanel<CheckInPanel>();
-  EXPECT_FALSE(CheckInPanel::OfferOnce(offered)) << "once per run";
-  EXPECT_FALSE(Shown("CheckInPanel"));
-
-  bool fresh = false;
-  root->CheckInReward(0);
-  EXPECT_FALSE(CheckInPanel::OfferOnce(fresh)) << "nothing due today";
-  EXPECT_FALSE(fresh);
-}
-
 // --- radio ----------------------------------------------------------------------------------------
 
 TEST_F(CheckinScreensTest, TheRadioPaysOnlyForAVideoWatchedToTheEndAndOnlyOnce) {
