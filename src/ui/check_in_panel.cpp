@@ -8,6 +8,7 @@
 #include "data/persistent_data_mgr.h"
 #include "data/tutorial_data.h"
 #include "gameplay/items/item_art.h"
+#include "services/localization_components.h"
 #include "services/localization_manager.h"
 #include "ui/checkin_sounds.h"
 #include "ui/ui_manager.h"
@@ -105,6 +106,13 @@ void CheckInPanel::RefreshPanel() {
   }
   ShowNode(BtnCollect.Get(), canCollect);
   ShowNode(BtnComplete.Get(), !canCollect);
+  // Once the whole calendar is collected there is no "tomorrow" to promise.
+  if (hr::Button* done = BtnComplete.Get())
+    if (auto* label = ScriptUtils::GetChildComponetScript<StaticTextLocalization>(done->node(), "Label")) {
+      const bool usedUp = setting && times >= setting->Times;
+      label->key = usedUp ? "Ci_CheckIn_AllDone" : "Ci_CheckIn_Done";
+      label->LocalizationMethod();
+    }
 }
 
 void CheckInPanel::LocalizationRefresh() {

@@ -161,7 +161,7 @@ TEST_F(CheckinScreensTest, TheCalendarTicksCollectedDaysAndMovesTodayOnWithTheDa
   auto* panel = Open<CheckInPanel>();
   ASSERT_EQ(panel->items().size(), 7u);
   const int64_t diamonds0 = root->GetUserData()->Diamond();
-  for (int day = 0; day < 3; ++day) {
+  for (int day = 0; day < 7; ++day) {
     SCOPED_TRACE("day " + std::to_string(day + 1));
     for (int i = 0; i < 7; ++i) {
       EXPECT_EQ(panel->items()[i]->Checked, i < day) << "item " << i;
@@ -191,7 +191,15 @@ TEST_F(CheckinScreensTest, TheCalendarTicksCollectedDaysAndMovesTodayOnWithTheDa
     UI().ClosePanel<CheckInPanel>();
     panel = Open<CheckInPanel>();
   }
-  EXPECT_EQ(root->GetUserData()->Diamond(), diamonds0 + 10) << "day 2 pays 10 diamonds";
+  EXPECT_EQ(root->GetUserData()->Diamond(), diamonds0 + 10 + 20) << "days 2 and 5 pay diamonds";
+
+  // The calendar used up: every day ticked, none today, no promise of a tomorrow.
+  for (const auto& item : panel->items()) {
+    EXPECT_TRUE(item->Checked);
+    EXPECT_FALSE(item->Today());
+  }
+  EXPECT_FALSE(Active(panel, "BtnCollect"));
+  EXPECT_EQ(TextOf(panel, "BtnComplete/Label"), LocalizationManager::instance().GetLanguageText("Ci_CheckIn_AllDone"));
 }
 
 TEST_F(CheckinScreensTest, TheTutorialStepKeepsThePanelUpUntilTheCollect) {
