@@ -56,17 +56,19 @@ void UpgradeCityPanel::Confirm() {
   if (cityId <= cities->GetActiveCityId()) return;  // this offer was taken already
   cities->ActiveCity(cityId);
   if (cities->GetActiveCityId() != cityId) return;  // refused (no such city)
-  UIManager::Instance()->OpenPanel<TransitionPanel>()->SetCallBack(
-      [cityId] {
-        UIManager& ui = *UIManager::Instance();
-        ui.ClosePanel("MapPanel");
-        if (GameMain* r = GameMain::instance())
-          if (GameCity* c = r->GetGameCityMgr()) c->SwitchCity(cityId);
-        ui.OpenPanel("MainPanel");
-        ui.OpenPanel<StoryPanel2>();
-        hr::Resources::ClearCache();  // what the old city loaded and nobody holds
-      },
-      nullptr);
+  auto swapScreens = [cityId] {
+    UIManager& ui = *UIManager::Instance();
+    ui.ClosePanel("MapPanel");
+    if (GameMain* r = GameMain::instance())
+      if (GameCity* c = r->GetGameCityMgr()) c->SwitchCity(cityId);
+    ui.OpenPanel("MainPanel");
+    ui.OpenPanel<StoryPanel2>();
+    hr::Resources::ClearCache();  // what the old city loaded and nobody holds
+  };
+  if (auto* cover = UIManager::Instance()->OpenPanel<TransitionPanel>())
+    cover->SetCallBack(swapScreens, nullptr);
+  else
+    swapScreens();  // no cover to hide behind: the new city is still reached
 }
 
 }  // namespace hayride
