@@ -390,7 +390,8 @@ TEST_F(CheckinScreensTest, ReplayingTheTutorialMakesEveryStepPendingForTheScreen
   t.AddPlayTimers();
   auto* setUp = Open<SetUpPanel>();
   Press(setUp, "BtnTutorial");
-  for (const TutorialData* record : {&Tutorial(), std::make_shared<TutorialData>(TutorialData::GetLocalData()).get()}) {
+  const TutorialData stored = TutorialData::GetLocalData();
+  for (const TutorialData* record : {static_cast<const TutorialData*>(&Tutorial()), &stored}) {
     EXPECT_TRUE(record->Main_1());
     EXPECT_TRUE(record->Main_2());
     EXPECT_TRUE(record->Farm_1());
