@@ -63,6 +63,10 @@ void SetUpPanel::InitPanel() {
   AddBtnBtnEvent("BtnVibrate", [this] { OnVibrate(); });
   AddBtnBtnEvent("BtnLanguage", [this] { OnLanguage(); });
   AddBtnBtnEvent("BtnBGLanguage", [this] { HideLanguage(); });
+  AddBtnBtnEvent("BtnCloseLanguage", [this] {
+    checkin_ui::PlayClose();
+    HideLanguage();
+  });
   AddBtnBtnEvent("BtnAbout", [] {
     checkin_ui::PlayClick();
     UIManager::Instance()->OpenPanel<AboutPanel>();

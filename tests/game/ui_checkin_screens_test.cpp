@@ -376,8 +376,11 @@ TEST_F(CheckinScreensTest, PickingALanguageRedrawsEveryShownPanelAtOnce) {
     EXPECT_TRUE(Active(setUp, std::string(pick.option) + "/OptionMarker"));
     EXPECT_FALSE(Active(setUp, "OptionCH_CN/OptionMarker")) << "only the picked language is marked";
   }
-  Press(setUp, "BtnBGLanguage");
-  EXPECT_FALSE(setUp->languageChooser()->IsActiveSelf());
+  for (const char* close : {"BtnBGLanguage", "BtnCloseLanguage"}) {
+    Press(setUp, "BtnLanguage");
+    Press(setUp, close);
+    EXPECT_FALSE(setUp->languageChooser()->IsActiveSelf()) << close;
+  }
 }
 
 TEST_F(CheckinScreensTest, ReplayingTheTutorialMakesEveryStepPendingForTheScreensAtOnce) {
