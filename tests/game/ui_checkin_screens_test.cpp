@@ -384,21 +384,39 @@ TEST_F(CheckinScreensTest, PickingALanguageRedrawsEveryShownPanelAtOnce) {
 }
 
 TEST_F(CheckinScreensTest, ReplayingTheTutorialMakesEveryStepPendingForTheScreensAtOnce) {
+  struct Step {
+    const char* name;
+    bool (TutorialData::*pending)() const;
+    void (TutorialData::*complete)();
+  };
+  const Step steps[] = {
+      {"Farm_1", &TutorialData::Farm_1, &TutorialData::CompleteFarm_1},
+      {"Farm_2", &TutorialData::Farm_2, &TutorialData::CompleteFarm_2},
+      {"Farm_3", &TutorialData::Farm_3, &TutorialData::CompleteFarm_3},
+      {"Farm_4", &TutorialData::Farm_4, &TutorialData::CompleteFarm_4},
+      {"Main_1", &TutorialData::Main_1, &TutorialData::CompleteMain_1},
+      {"Main_2", &TutorialData::Main_2, &TutorialData::CompleteMain_2},
+      {"Main_3", &TutorialData::Main_3, &TutorialData::CompleteMain_3},
+      {"Main_4", &TutorialData::Main_4, &TutorialData::CompleteMain_4},
+      {"Game_1", &TutorialData::Game_1, &TutorialData::CompleteGame_1},
+      {"Game_2", &TutorialData::Game_2, &TutorialData::CompleteGame_2},
+      {"Game_3", &TutorialData::Game_3, &TutorialData::CompleteGame_3},
+      {"Game_4", &TutorialData::Game_4, &TutorialData::CompleteGame_4},
+      {"Game_5", &TutorialData::Game_5, &TutorialData::CompleteGame_5},
+      {"Game_6", &TutorialData::Game_6, &TutorialData::CompleteGame_6},
+      {"Weapon_1", &TutorialData::Weapon_1, &TutorialData::CompleteWeapon_1},
+      {"HomeShop_1", &TutorialData::HomeShop_1, &TutorialData::CompleteHomeShop_1},
+  };
   TutorialData& t = Tutorial();
-  t.CompleteMain_1();
-  t.CompleteMain_2();
-  t.CompleteFarm_1();
-  t.CompleteGame_1();
+  for (const Step& s : steps) (t.*s.complete)();
   t.CompleteClickCheckIn();
   t.AddPlayTimers();
   auto* setUp = Open<SetUpPanel>();
   Press(setUp, "BtnTutorial");
+  // The root's cached record (what the screens read) and the stored one agree.
   const TutorialData stored = TutorialData::GetLocalData();
   for (const TutorialData* record : {static_cast<const TutorialData*>(&Tutorial()), &stored}) {
-    EXPECT_TRUE(record->Main_1());
-    EXPECT_TRUE(record->Main_2());
-    EXPECT_TRUE(record->Farm_1());
-    EXPECT_TRUE(record->Game_1());
+    for (const Step& s : steps) EXPECT_TRUE((record->*s.pending)()) << s.name;
     EXPECT_FALSE(record->ClickCheckIn()) << "the check-in counts as not pressed yet";
     EXPECT_EQ(record->PlayTimes(), 0);
   }
