@@ -14,6 +14,9 @@
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
 #include "core/game_scene.h"
+#include "data/player_prefs_game.h"
+#include "data/system_data.h"
+#include "data/tutorial_data.h"
 #include "economy/game_city.h"
 #include "data/persistent_data_mgr.h"
 #include "data/user_city_data.h"
@@ -29,6 +32,7 @@
 #include "ui/reward_panel.h"
 #include "ui/settlement_panel.h"
 #include "ui/game_panel.h"
+#include "ui/radio_panel.h"
 #include "ui/ui_manager.h"
 #include "util/project_helper.h"
 #include "gameplay/items/boss_item.h"
@@ -435,6 +439,65 @@ void RegisterPanelCommands() {
        .help = "switch the game's language (stored like the settings screen's choice)"});
 }
 
+// `radio`: the prize the open radio offers and whether it was paid (null while it is closed).
+// `checkIn`: collections made and whether a prize is due now. `settings`: the stored volume (null
+// while never set), the vibration switch and the language. `playStory`: the stored story flag
+// (null before the story has been seen to its end). `tutorialPending`: the tutorial steps still
+// to be shown.
+void RegisterCheckinState() {
+  using J = nlohmann::ordered_json;
+  auto withRoot = [](auto read) {
+    return [read](J& out) {
+      GameMain* root = GameMain::instance();
+      out = root ? read(*root) : J();
+    };
+  };
+  StateFields::Register("checkIn", withRoot([](GameMain& m) {
+                          J c;
+                          c["times"] = m.GetCheckInTimes();
+                          c["due"] = m.HasCheckInReward();
+                          return c;
+                        }));
+  StateFields::Register("settings", withRoot([](GameMain&) {
+                          SystemData system = SystemData::GetLocalData();
+                          J s;
+                          s["volume"] = PlayerPrefsGame::IsEmpty(system.Volume()) ? J() : J(system.Volume());
+                          s["vibrate"] = system.Vibrate();
+                          s["language"] = LanguageName(LocalizationManager::instance().Language());
+                          return s;
+                        }));
+  StateFields::Register("playStory", withRoot([](GameMain&) {
+                          if (!PlayerPrefsGame::HasData(PersistenceKey::PlayStory)) return J();
+                          return J(PlayerPrefsGame::instance().GetDataInt(PersistenceKey::PlayStory, 1) != 0);
+                        }));
+  StateFields::Register("radio", [](J& out) {
+    RadioPanel* radio = UIManager::HasInstance() && UIManager::Instance()->IsShowed("RadioPanel")
+                            ? UIManager::Instance()->GetShowedPanel<RadioPanel>()
+                            : nullptr;
+    if (!radio || !radio->prize()) {
+      out = J();
+      return;
+    }
+    out = J::object();
+    out["prize"] = radio->prize()->name;
+    out["paid"] = radio->Paid();
+  });
+  StateFields::Register("tutorialPending", withRoot([](GameMain& m) {
+                          const TutorialData& t = *m.GetDataMgr().GetTutorialData(false);
+                          const std::pair<const char*, bool> steps[] = {
+                              {"Farm_1", t.Farm_1()}, {"Farm_2", t.Farm_2()}, {"Farm_3", t.Farm_3()},
+                              {"Farm_4", t.Farm_4()}, {"Main_1", t.Main_1()}, {"Main_2", t.Main_2()},
+                              {"Main_3", t.Main_3()}, {"Main_4", t.Main_4()}, {"Game_1", t.Game_1()},
+                              {"Game_2", t.Game_2()}, {"Game_3", t.Game_3()}, {"Game_4", t.Game_4()},
+                              {"Game_5", t.Game_5()}, {"Game_6", t.Game_6()}, {"Weapon_1", t.Weapon_1()},
+                              {"HomeShop_1", t.HomeShop_1()}, {"ClickCheckIn", !t.ClickCheckIn()}};  // true once pressed
+                          J pending = J::array();
+                          for (const auto& [name, on] : steps)
+                            if (on) pending.push_back(name);
+                          return pending;
+                        }));
+}
+
 }  // namespace
 
 void RegisterGameCommands() {
@@ -460,6 +523,7 @@ void RegisterGameCommands() {
   RegisterFeatureState();
   RegisterMapScreenState();
   RegisterFarmState();
+  RegisterCheckinState();
 
   ScriptCommands::Register(
       "level",

@@ -51,6 +51,7 @@ void RegisterPanelComponents() {
   ListFields(hr::ComponentRegistry::Register<MyScrollviewController>("MyScrollviewController"));
   ListFields(hr::ComponentRegistry::Register<FocusScrollviewController>("FocusScrollviewController"));
   RegisterMenuComponents();
+  RegisterCheckinComponents();
   RegisterSettleComponents();
   RegisterHudComponents();
   RegisterMapComponents();

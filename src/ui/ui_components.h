@@ -21,6 +21,9 @@ void RegisterMenuComponents();
 // The shop screens' components (shops_components.cpp).
 void RegisterShopsComponents();
 
+// CheckInPanel, CheckInItem, RadioPanel, SetUpPanel, AboutPanel, UpgradeCityPanel (no fields),
+// GoldPanel ("LeftPos", "RightPos", "TopPos"), StoryPanel and StoryPanel2 ("xpos").
+void RegisterCheckinComponents();
 // The result screen and the reward pop-up:
 //   SettlementPanel  panel component (no fields)
 //   RewardPanel      "spriteGold", "spriteDiamond" (pictures)
