@@ -9,6 +9,7 @@
 #include "gameplay/features/feature_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/items/boss_tutorial.h"
+#include "util/auto_motion.h"
 #include "util/timer_obj.h"
 #include "level_fixture_test.h"
 
@@ -153,6 +154,36 @@ TEST_F(BossTest, HangingInTheAirItIgnoresTheFenceItTouches) {
   boss_->OnGameTrigger(boss_, fence_);
   EXPECT_FALSE(boss_->IsDestroyed());
   EXPECT_FALSE(boss_->IsBossOver);
+}
+
+// The camera drifts on its own node while the boss hangs there, with the settings' two moves at
+// the slow time scale, and a hit jolts the drift; when the fight ends the node goes away.
+TEST_F(BossTest, TheCameraDriftsDuringTheAttackAndComesHomeAfter) {
+  Hit(1);
+  Frames(30);
+  hr::Camera* cam = root_->GameCamera();
+  ASSERT_NE(cam, nullptr);
+  hr::Node* camRoot = cam->node()->parent();
+  ASSERT_NE(camRoot, nullptr) << "the camera hangs under its drift node";
+  EXPECT_EQ(camRoot->name(), "CamRoot");
+  auto* drift = camRoot->GetComponent<AutoBlendMove>();
+  ASSERT_NE(drift, nullptr);
+  EXPECT_EQ(boss_->autoBlendMove.Get(), drift);
+  EXPECT_EQ(drift->data1.to, Gb().blendMoveData1.to);
+  EXPECT_EQ(drift->data2.to, Gb().blendMoveData2.to);
+  ASSERT_TRUE(drift->Tweener1 && drift->Tweener2) << "both moves run";
+  EXPECT_FLOAT_EQ(drift->Tweener1->timeScale(), 0.02f);
+  hr::Vec3 before = camRoot->localPosition();
+  Frames(60);
+  EXPECT_NE(camRoot->localPosition(), before) << "it drifts";
+
+  Hit(1);
+  EXPECT_FLOAT_EQ(drift->TimeScale(), 0.02f) << "the jolt settles back to the slow drift";
+
+  boss_->BossOver();
+  Frames(1);
+  EXPECT_EQ(cam->node()->parent(), nullptr);
+  EXPECT_EQ(boss_->autoBlendMove.Get(), nullptr);
 }
 
 TEST_F(BossTest, StartingTheLevelOverMidFightPutsTheCameraBack) {
