@@ -10,6 +10,7 @@
 #include "gameplay/items/boss_item.h"
 #include "gameplay/items/boss_tutorial.h"
 #include "util/auto_motion.h"
+#include "util/sprite2d_helper.h"
 #include "util/timer_obj.h"
 #include "level_fixture_test.h"
 
@@ -184,6 +185,32 @@ TEST_F(BossTest, TheCameraDriftsDuringTheAttackAndComesHomeAfter) {
   Frames(1);
   EXPECT_EQ(cam->node()->parent(), nullptr);
   EXPECT_EQ(boss_->autoBlendMove.Get(), nullptr);
+}
+
+// The boss is struck where it comes in, by the right edge: the zoomed view follows it only as
+// far as the level's normal view goes (beyond it there is no backdrop), through the drift and the
+// shakes of the hits. The zoom is the camera's alone: the field keeps the layout of the normal
+// view (fences closing in with it would take the animals still flying).
+TEST_F(BossTest, TheZoomLeavesTheFieldAsItIsAndStaysInsideTheNormalView) {
+  hr::Camera* cam = root_->GameCamera();
+  ASSERT_NE(cam, nullptr);
+  const CameraData& home = root_->GetGameSetting().CameraData;
+  hr::Vec2 normal = Sprite2DHelper::Get2DViewSize(cam);
+  hr::Node* fence = root_->GetGameSceneObj()->Find("FailureFence/FailureFenceObj_R");
+  ASSERT_NE(fence, nullptr);
+  const float fenceX = fence->position().x;
+  boss_->node()->SetPosition({normal.x * 0.5f - 1, 1, 0});
+  for (int i = 0; i < 8; ++i) {
+    Hit(1);
+    Frames(7);
+    hr::Vec2 view = Sprite2DHelper::Get2DViewSize(cam);
+    hr::Vec3 p = cam->node()->position();
+    EXPECT_LE(p.x + view.x * 0.5f, home.position.x + normal.x * 0.5f + 1e-3f) << "hit " << i;
+    EXPECT_LE(p.y + view.y * 0.5f, home.position.y + normal.y * 0.5f + 1e-3f) << "hit " << i;
+  }
+  ASSERT_LT(cam->size, home.OrthoSize) << "zoomed in";
+  EXPECT_FLOAT_EQ(root_->ViewSize().x, normal.x);
+  EXPECT_FLOAT_EQ(fence->position().x, fenceX) << "the fence stays at the normal view's edge";
 }
 
 TEST_F(BossTest, StartingTheLevelOverMidFightPutsTheCameraBack) {
