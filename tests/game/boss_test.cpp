@@ -246,6 +246,25 @@ TEST_F(BossTest, ReachingTheTruckScoresTheBossPoints) {
   EXPECT_TRUE(boss_->IsDestroyed());
 }
 
+// Flung while a power-up has the game at full speed, the boss can reach the truck before the
+// finishing blow's camera sequence ends: the fight must still end there, or the level clock stays
+// held and the level never settles.
+TEST_F(BossTest, ABossThatReachesTheTruckBeforeTheFinishingSequenceEndsLetsTheClockRunOn) {
+  Hit(boss_->AttackedSum);
+  RunOutCountdown();
+  ASSERT_TRUE(boss_->BeBeat);
+  Swipe({-2, 0});
+  ASSERT_STREQ(boss_->PhaseName(), "flung");
+  ASSERT_FALSE(boss_->IsBossOver) << "the camera sequence is still running";
+  auto* truck = TestPusher::Make(ColliderType::successFence, {0, 0});
+  boss_->OnGameTrigger(boss_, truck);
+  EXPECT_TRUE(boss_->IsDestroyed());
+  EXPECT_TRUE(boss_->IsBossOver);
+  EXPECT_FALSE(level_->IsLockProgress()) << "the clock runs on";
+  Frames(60);
+  EXPECT_FLOAT_EQ(root_->GameCamera()->size, root_->GetGameSetting().CameraData.OrthoSize) << "the camera came home";
+}
+
 // Tutorial steps that say what they were asked to do.
 class RecordingTutorial : public BossTutorial {
  public:

@@ -175,6 +175,9 @@ void BossItem::OnGameTrigger(AbsGameCollider*, AbsGameCollider* other) {
       const BossSetting* s = bossSetting();
       if (!isPunishItem && s)
         if (GameLogicController* level = Level()) level->BonudsPoints(s->point);
+      // Flung at full speed (a power-up's time scale), it can land before the finishing blow's
+      // camera sequence ends; the fight ends here then, or the level clock would stay held.
+      BossOver();
       DestroyItem();
       return;
     }
