@@ -244,8 +244,13 @@ hr::Camera* GameMain::GameCamera() {
 
 hr::Vec2 GameMain::ViewSize() {
   // Measured afresh each time: a desktop window can change its shape while the game runs, and
-  // a size kept from the launch would lay the next level out for a screen that is gone.
-  _ViewSize = Sprite2DHelper::CalcScreenWorldSize(GameCamera());
+  // a size kept from the launch would lay the next level out for a screen that is gone. It is
+  // the view at the camera's normal half-height: the boss fight zooms the camera in for a moment,
+  // and the field (fences, truck, spawn point, backdrop) must not close in with it.
+  hr::Vec2 view = Sprite2DHelper::CalcScreenWorldSize(GameCamera());
+  const float home = GetGameSetting().CameraData.OrthoSize;
+  if (view.y > 0 && home > 0) view = view * (2 * home / view.y);
+  _ViewSize = view;
   return *_ViewSize;
 }
 

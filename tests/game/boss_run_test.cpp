@@ -17,6 +17,7 @@
 #include "core/game_scene.h"
 #include "core/settings/game_setting.h"
 #include "engine/engine.h"
+#include "engine/physics.h"
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
 #include "engine/ui/input.h"
@@ -24,6 +25,9 @@
 #include "gameplay/bot/level_bot.h"
 #include "bot_run_fixture.h"
 #include "gameplay/items/boss_item.h"
+#include "gameplay/items/enemy_item.h"
+#include "gameplay/spawn/game_item_factory.h"
+#include "gameplay/spawn/spawn_point.h"
 #include "gameplay/skills/button_skills.h"
 #include "gameplay/skills/skill_manager.h"
 
@@ -64,6 +68,37 @@ TEST(BossRun, TheBotFightsTheBossOfAFifthLevelAndTheLevelPlaysToItsEnd) {
   EXPECT_TRUE(run.Level().GetGameScene().Bosses.empty());
   EXPECT_NEAR(run.Level().GetGameScene().playTime, run.Level().GetGameScene().level.TotalTime, 0.1)
       << "the clock ran on to the end after the fight";
+}
+
+// Once the boss has its hits, more slashes only feed the boss combo while the countdown runs
+// out; an animal flying meanwhile would fall. The bot turns to it, then comes back for the
+// finishing blow.
+TEST(BossRun, WithItsHitsInTheBotSavesAnAnimalInTheAirBeforeTheFinishingBlow) {
+  BotRun run(17);
+  run.Script("level 0 4\nautoplay on\n");
+  BossItem* boss = nullptr;
+  for (int f = 0; f < 150 * 60 && !boss && !run.Level().GetGameScene().AlreadySettle(); ++f) {
+    run.engine->StepFrames(1);
+    for (const auto& ref : run.Level().GetGameScene().Bosses)
+      if (auto* b = dynamic_cast<BossItem*>(ref.Get()); b && b->Attacking && b->HitsLeft() == 0) boss = b;
+  }
+  ASSERT_NE(boss, nullptr) << "the bot got the hits in";
+  ASSERT_FALSE(boss->BeBeat) << "with the countdown still running";
+
+  auto* enemy = dynamic_cast<EnemyItem*>(GameItemFactory::CreateItem(GameItemType::Enemy1));
+  ASSERT_NE(enemy, nullptr);
+  enemy->node()->SetPosition({-2, 0, 0});
+  enemy->GetRigidbody()->SetGravityScale(0);
+  run.engine->StepFrames(1);
+  enemy->GetRigidbody()->SetVelocity({0, -0.05f});
+  enemy->leftSpawnPoint = true;
+  hr::Ref<EnemyItem> watched(enemy);
+  bool hit = false;
+  for (int f = 0; f < 4 * 60 && !hit && !boss->BeBeat; ++f) {
+    run.engine->StepFrames(1);
+    hit = !watched || watched->canSuccessTrigger;
+  }
+  EXPECT_TRUE(hit) << "struck while the boss waited out its countdown";
 }
 
 TEST(BossRun, EachButtonWeaponWorksInALevel) {

@@ -9,6 +9,8 @@
 #include "gameplay/features/feature_manager.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/items/boss_tutorial.h"
+#include "util/auto_motion.h"
+#include "util/sprite2d_helper.h"
 #include "util/timer_obj.h"
 #include "level_fixture_test.h"
 
@@ -155,6 +157,62 @@ TEST_F(BossTest, HangingInTheAirItIgnoresTheFenceItTouches) {
   EXPECT_FALSE(boss_->IsBossOver);
 }
 
+// The camera drifts on its own node while the boss hangs there, with the settings' two moves at
+// the slow time scale, and a hit jolts the drift; when the fight ends the node goes away.
+TEST_F(BossTest, TheCameraDriftsDuringTheAttackAndComesHomeAfter) {
+  Hit(1);
+  Frames(30);
+  hr::Camera* cam = root_->GameCamera();
+  ASSERT_NE(cam, nullptr);
+  hr::Node* camRoot = cam->node()->parent();
+  ASSERT_NE(camRoot, nullptr) << "the camera hangs under its drift node";
+  EXPECT_EQ(camRoot->name(), "CamRoot");
+  auto* drift = camRoot->GetComponent<AutoBlendMove>();
+  ASSERT_NE(drift, nullptr);
+  EXPECT_EQ(boss_->autoBlendMove.Get(), drift);
+  EXPECT_EQ(drift->data1.to, Gb().blendMoveData1.to);
+  EXPECT_EQ(drift->data2.to, Gb().blendMoveData2.to);
+  ASSERT_TRUE(drift->Tweener1 && drift->Tweener2) << "both moves run";
+  EXPECT_FLOAT_EQ(drift->Tweener1->timeScale(), 0.02f);
+  hr::Vec3 before = camRoot->localPosition();
+  Frames(60);
+  EXPECT_NE(camRoot->localPosition(), before) << "it drifts";
+
+  Hit(1);
+  EXPECT_FLOAT_EQ(drift->TimeScale(), 0.02f) << "the jolt settles back to the slow drift";
+
+  boss_->BossOver();
+  Frames(1);
+  EXPECT_EQ(cam->node()->parent(), nullptr);
+  EXPECT_EQ(boss_->autoBlendMove.Get(), nullptr);
+}
+
+// The boss is struck where it comes in, by the right edge: the zoomed view follows it only as
+// far as the level's normal view goes (beyond it there is no backdrop), through the drift and the
+// shakes of the hits. The zoom is the camera's alone: the field keeps the layout of the normal
+// view (fences closing in with it would take the animals still flying).
+TEST_F(BossTest, TheZoomLeavesTheFieldAsItIsAndStaysInsideTheNormalView) {
+  hr::Camera* cam = root_->GameCamera();
+  ASSERT_NE(cam, nullptr);
+  const CameraData& home = root_->GetGameSetting().CameraData;
+  hr::Vec2 normal = Sprite2DHelper::Get2DViewSize(cam);
+  hr::Node* fence = root_->GetGameSceneObj()->Find("FailureFence/FailureFenceObj_R");
+  ASSERT_NE(fence, nullptr);
+  const float fenceX = fence->position().x;
+  boss_->node()->SetPosition({normal.x * 0.5f - 1, 1, 0});
+  for (int i = 0; i < 8; ++i) {
+    Hit(1);
+    Frames(7);
+    hr::Vec2 view = Sprite2DHelper::Get2DViewSize(cam);
+    hr::Vec3 p = cam->node()->position();
+    EXPECT_LE(p.x + view.x * 0.5f, home.position.x + normal.x * 0.5f + 1e-3f) << "hit " << i;
+    EXPECT_LE(p.y + view.y * 0.5f, home.position.y + normal.y * 0.5f + 1e-3f) << "hit " << i;
+  }
+  ASSERT_LT(cam->size, home.OrthoSize) << "zoomed in";
+  EXPECT_FLOAT_EQ(root_->ViewSize().x, normal.x);
+  EXPECT_FLOAT_EQ(fence->position().x, fenceX) << "the fence stays at the normal view's edge";
+}
+
 TEST_F(BossTest, StartingTheLevelOverMidFightPutsTheCameraBack) {
   Hit(3);
   Frames(30);  // zoomed in and drifting
@@ -186,6 +244,25 @@ TEST_F(BossTest, ReachingTheTruckScoresTheBossPoints) {
   boss_->OnGameTrigger(boss_, truck);
   EXPECT_GE(level_->CalcGameScore() - before, boss_->GetSetting<BossSetting>()->point);
   EXPECT_TRUE(boss_->IsDestroyed());
+}
+
+// Flung while a power-up has the game at full speed, the boss can reach the truck before the
+// finishing blow's camera sequence ends: the fight must still end there, or the level clock stays
+// held and the level never settles.
+TEST_F(BossTest, ABossThatReachesTheTruckBeforeTheFinishingSequenceEndsLetsTheClockRunOn) {
+  Hit(boss_->AttackedSum);
+  RunOutCountdown();
+  ASSERT_TRUE(boss_->BeBeat);
+  Swipe({-2, 0});
+  ASSERT_STREQ(boss_->PhaseName(), "flung");
+  ASSERT_FALSE(boss_->IsBossOver) << "the camera sequence is still running";
+  auto* truck = TestPusher::Make(ColliderType::successFence, {0, 0});
+  boss_->OnGameTrigger(boss_, truck);
+  EXPECT_TRUE(boss_->IsDestroyed());
+  EXPECT_TRUE(boss_->IsBossOver);
+  EXPECT_FALSE(level_->IsLockProgress()) << "the clock runs on";
+  Frames(60);
+  EXPECT_FLOAT_EQ(root_->GameCamera()->size, root_->GetGameSetting().CameraData.OrthoSize) << "the camera came home";
 }
 
 // Tutorial steps that say what they were asked to do.

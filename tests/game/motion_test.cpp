@@ -334,6 +334,7 @@ class ScrollTest : public MotionTest {
   void SetUp() override {
     auto setting = std::make_shared<GameSetting>();
     setting->bgSetting = {0.5f, 1.0f, 3.0f};
+    setting->CameraData.OrthoSize = 4.5f;  // the camera's normal half-height, as below
     auto* mgr = Node::Create("Settings")->AddComponent<SettingMananger>();
     mgr->gameSetting = setting;
     root = Node::Create("GameMain")->AddComponent<GameMain>();

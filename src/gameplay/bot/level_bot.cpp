@@ -101,6 +101,23 @@ SwipePhysics LevelBot::Physics(EnemyItem* enemy) const {
   return ph;
 }
 
+void LevelBot::WatchField() {
+  double now = hr::Time::UnscaledTime();
+  std::erase_if(inView_, [](const InView& v) { return !v.enemy || v.enemy->IsDestroyed(); });
+  ForEachInScene<EnemyItem>([&](EnemyItem* e) {
+    if (e->IsDestroyed() || !e->CanAttack()) return;
+    for (const auto& v : inView_)
+      if (v.enemy.Get() == e) return;
+    inView_.push_back({e, now});
+  });
+}
+
+float LevelBot::SeenFor(const EnemyItem* enemy) const {
+  for (const auto& v : inView_)
+    if (v.enemy.Get() == enemy) return static_cast<float>(hr::Time::UnscaledTime() - v.since);
+  return 0;
+}
+
 bool LevelBot::Recent(const EnemyItem* enemy) const {
   double now = hr::Time::UnscaledTime();
   for (const auto& s : seen_)
@@ -189,14 +206,43 @@ void LevelBot::BeginStroke(EnemyItem* enemy) {
   phase_ = Phase::Stroking;
   ++strokes_;
   seen_.push_back({enemy, hr::Time::UnscaledTime() + 0.9});
+  strokeTarget_ = enemy;
+  strokeVelocity_ = body->velocity();
+  strokeStart_ = hr::Time::Now();
+}
+
+bool LevelBot::StrokeMissed() const {
+  EnemyItem* e = strokeTarget_.Get();
+  if (!e || e->IsDestroyed() || e->IsMarkedForDestroy() || !e->CanAttack()) return false;
+  hr::Rigidbody2D* body = BodyOf(e);
+  if (!body) return false;
+  // Untouched, it kept its flight: the velocity changed by gravity alone (lifted ones drift a
+  // little more, so the margin is wide; a hit changes it by several units).
+  float g = -hr::Engine::Current().physics().gravity().y * body->gravityScale();
+  float dt = static_cast<float>(hr::Time::Now() - strokeStart_);
+  hr::Vec2 expected{strokeVelocity_.x, strokeVelocity_.y - g * dt};
+  hr::Vec2 d = body->velocity() - expected;
+  return d.x * d.x + d.y * d.y < 1.5f * 1.5f;
 }
 
 BossItem* LevelBot::BossToFight() const {
   BossItem* found = nullptr;
   ForEachInScene<BossItem>([&](BossItem* b) {
-    if (!found && !b->IsDestroyed() && !b->IsMarkedForDestroy() && b->CanAttack() && !b->IsBossOver) found = b;
+    if (found || b->IsDestroyed() || b->IsMarkedForDestroy() || !b->CanAttack() || b->IsBossOver) return;
+    // Enough hits taken and the countdown still running: further slashes only feed the boss
+    // combo, while the animals still in the air would fall. Those come first.
+    if (b->Attacking && !b->BeBeat && b->HitsLeft() == 0 && AnimalInTheAir()) return;
+    found = b;
   });
   return found;
+}
+
+bool LevelBot::AnimalInTheAir() {
+  bool any = false;
+  ForEachInScene<EnemyItem>([&](EnemyItem* e) {
+    if (!any && !e->IsDestroyed() && !e->IsMarkedForDestroy() && e->CanAttack()) any = true;
+  });
+  return any;
 }
 
 void LevelBot::BeginBossStroke(BossItem* boss) {
@@ -276,6 +322,10 @@ void LevelBot::FingerStep() {
 void LevelBot::EndStroke() {
   if (phase_ == Phase::Stroking)
     if (GameMain* root = GameMain::instance()) root->GetSkillManager()->ResetSkill();
+  // A miss: the animal may be picked again straight away.
+  if (phase_ == Phase::Stroking && StrokeMissed())
+    std::erase_if(seen_, [this](const Seen& s) { return s.enemy.Get() == strokeTarget_.Get(); });
+  strokeTarget_ = nullptr;
   phase_ = Phase::Resting;
   wait_ = hand_ ? hand_->RestTime() : 0.1f;
   // In front of a boss the hand keeps slashing.
@@ -321,6 +371,7 @@ void LevelBot::Update() {
         return;
       }
     }
+  WatchField();
   switch (phase_) {
     case Phase::Resting:
       MaybeUseWeapon();
@@ -332,7 +383,9 @@ void LevelBot::Update() {
       }
       if (EnemyItem* e = PickTarget()) {
         target_ = e;
-        wait_ = hand_->ReactionTime();
+        // The reaction runs from when the animal came into view: one that has been flying for a
+        // while was seen long ago, and the eye has already moved on to it during the last stroke.
+        wait_ = std::max(hand_->ReactionTime() - SeenFor(e), hand_->AimTime());
         phase_ = Phase::Aiming;
       }
       return;

@@ -1,14 +1,19 @@
 // LevelBot: a bot that plays the level with the swipe, the way a decent player would. It watches
 // the animals that can be hit, picks the most urgent one, waits a human reaction time, then draws
 // a stroke through where the animal will be, along the launch that carries it into the truck.
-// Its hand errs a little on every stroke and now and then misses clearly (BotHand), from a
+// The reaction time runs from the moment an animal comes into view, so an animal that has been
+// flying while the hand was busy is struck after a short aim only. Its hand errs a little on every stroke and now and then misses clearly (BotHand), from a
 // generator seeded by the run's seed, so a run with the same seed repeats itself.
 //
 // The strokes go to the weapon manager as finger movements, one point per frame, exactly like a
 // player's drag; the bot counts real time, as a player's hand does.
 //
-// When a boss is in the field and can be hit, it slashes the boss up and down until it is beaten,
-// then flings it at the truck with a stroke to the left. Once a level, when several animals are
+// When a boss is in the field and can be hit, it slashes the boss up and down until it has taken
+// enough hits, turns to the animals still flying while the countdown runs out, and flings the
+// beaten boss at the truck with a stroke to the left.
+//
+// A stroke that missed its animal (the animal flies on as before) does not make the bot wait:
+// it tries that animal again at once, as a player who sees the miss does. Once a level, when several animals are
 // in the air, it uses the equipped button weapon (the pat and the basket then follow its strokes;
 // the gravity gun fires by itself).
 //
@@ -68,10 +73,16 @@ class LevelBot : public hr::Component {
   hr::Vec2 TruckPoint() const;
   SwipePhysics Physics(EnemyItem* enemy) const;
   bool Recent(const EnemyItem* enemy) const;
+  // Notes when each animal came into view (it can be hit from then on).
+  void WatchField();
+  float SeenFor(const EnemyItem* enemy) const;
   BossItem* BossToFight() const;
   void BeginBossStroke(BossItem* boss);
   void MaybeUseWeapon();
   bool StrokeMeetsABomb(float gameFrame) const;
+  static bool AnimalInTheAir();
+  // After a stroke: whether its animal flies on untouched (no impulse reached it).
+  bool StrokeMissed() const;
 
   std::unique_ptr<BotHand> hand_;
   Phase phase_ = Phase::Resting;
@@ -80,6 +91,11 @@ class LevelBot : public hr::Component {
   Stroke stroke_;
   size_t next_ = 0;
   std::vector<Seen> seen_;
+  struct InView {
+    hr::Ref<EnemyItem> enemy;
+    double since = 0;  // real time it could first be hit
+  };
+  std::vector<InView> inView_;
   int strokes_ = 0;
   int bombsAvoided_ = 0;
   bool collected_ = false;  // the last settlement was seen (and logged)
@@ -89,6 +105,10 @@ class LevelBot : public hr::Component {
   bool wasInLevel_ = false;
   float lastPlayTime_ = 0;
   int weaponsUsed_ = 0;
+  // The animal the running stroke is aimed at, with its velocity and the game time at the start.
+  hr::Ref<EnemyItem> strokeTarget_;
+  hr::Vec2 strokeVelocity_;
+  double strokeStart_ = 0;
 };
 
 }  // namespace hayride

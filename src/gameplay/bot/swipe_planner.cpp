@@ -62,6 +62,7 @@ bool StrokeMeets(const Stroke& stroke, hr::Vec2 p, hr::Vec2 v, float gravity, fl
 }
 
 float BotHand::ReactionTime() { return Uniform(0.16f, 0.38f); }
+float BotHand::AimTime() { return Uniform(0.06f, 0.12f); }
 float BotHand::RestTime() { return Uniform(0.05f, 0.16f); }
 
 BotHand::Aim BotHand::Perturb(hr::Vec2 target, hr::Vec2 dir) {

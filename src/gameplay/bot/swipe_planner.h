@@ -62,6 +62,7 @@ class BotHand {
  public:
   explicit BotHand(uint64_t seed) : rng_(seed) {}
   float ReactionTime();  // seconds before a stroke at a newly seen animal
+  float AimTime();       // seconds to aim at an animal already in view
   float RestTime();      // seconds between strokes
   // Turns an intended stroke direction and target into what the hand really does.
   struct Aim {

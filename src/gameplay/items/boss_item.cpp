@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time.h"
+#include "engine/tween.h"
 #include "gameplay/colliders/game_colliders.h"
 #include "gameplay/effects/boss_screen_effect.h"
 #include "gameplay/features/feature_manager.h"
@@ -22,6 +23,7 @@
 #include "gameplay/items/item_art.h"
 #include "services/audio_mgr.h"
 #include "services/vibration.h"
+#include "util/auto_motion.h"
 #include "util/sprite2d_helper.h"
 #include "util/timer_obj.h"
 
@@ -86,36 +88,6 @@ bool Game6Pending() {
 
 BossTutorial& BossTutorial::Current() { return g_tutorial ? *g_tutorial : g_noTutorial; }
 void BossTutorial::Install(BossTutorial* tutorial) { g_tutorial = tutorial; }
-
-// --- camera drift ----------------------------------------------------------------------------
-
-void BossCameraDrift::Build(const AutoBlendMoveData& data1, const AutoBlendMoveData& data2, float timeScale) {
-  Stop();
-  timeScale_ = timeScale;
-  hr::Tweens::Kill(node());
-  auto make = [this](const AutoBlendMoveData& d) {
-    hr::TweenPtr t = hr::Tweens::BlendableLocalMoveBy(node(), d.to, d.duration);
-    if (!d.curve.IsEmpty()) t->SetEase(d.curve);
-    t->SetLoops(d.isCycle ? -1 : 1, d.loopType);
-    t->SetUpdate(d.unTimeScale);
-    t->SetTimeScale(timeScale_);
-    return t;
-  };
-  tweener1_ = make(data1);
-  tweener2_ = make(data2);
-}
-
-void BossCameraDrift::SetTimeScale(float scale) {
-  timeScale_ = scale;
-  if (tweener1_) tweener1_->SetTimeScale(scale);
-  if (tweener2_) tweener2_->SetTimeScale(scale);
-}
-
-void BossCameraDrift::Stop() {
-  if (tweener1_) tweener1_->Kill();
-  if (tweener2_) tweener2_->Kill();
-  tweener1_ = tweener2_ = nullptr;
-}
 
 // --- the boss --------------------------------------------------------------------------------
 
@@ -203,6 +175,9 @@ void BossItem::OnGameTrigger(AbsGameCollider*, AbsGameCollider* other) {
       const BossSetting* s = bossSetting();
       if (!isPunishItem && s)
         if (GameLogicController* level = Level()) level->BonudsPoints(s->point);
+      // Flung at full speed (a power-up's time scale), it can land before the finishing blow's
+      // camera sequence ends; the fight ends here then, or the level clock would stay held.
+      BossOver();
       DestroyItem();
       return;
     }
@@ -262,8 +237,8 @@ void BossItem::BeAttacked(hr::Vec2 v) {
     hr::Tweens::ShakePosition(node(), 0.15f, {n.x, n.y, 0}, 10, 90)->SetUpdate(true);
     hr::Tweens::ShakeRotation(node(), 0.15f, 40, 20, 90)->SetUpdate(true);
   }
-  if (BossCameraDrift* drift = autoBlendMove.Get()) {
-    hr::Ref<BossCameraDrift> d(drift);
+  if (AutoBlendMove* drift = autoBlendMove.Get()) {
+    hr::Ref<AutoBlendMove> d(drift);
     hr::Tweens::Value(1.0f, 0.02f, 0.05f, [d](float x) {
       if (d) d->SetTimeScale(x);
     })->SetTarget(drift)->SetUpdate(true);
@@ -283,8 +258,11 @@ void BossItem::StartCameraDrift() {
   camRoot->SetPosition(cam->node()->position());
   cam->node()->SetParent(camRoot, true);
   const GameBossSetting& gb = Setting().BossSetting;
-  auto* drift = camRoot->AddComponent<BossCameraDrift>();
-  drift->Build(gb.blendMoveData1, gb.blendMoveData2, 0.02f);
+  // The drift builds its two moves when it starts, at the slow time scale it is given here.
+  auto* drift = camRoot->AddComponent<AutoBlendMove>();
+  drift->data1 = gb.blendMoveData1;
+  drift->data2 = gb.blendMoveData2;
+  drift->SetTimeScale(0.02f);
   autoBlendMove = drift;
 }
 
@@ -369,10 +347,10 @@ void BossItem::FatalBlow(hr::Vec2 v) {
 }
 
 void BossItem::ReleaseCamera() {
-  BossCameraDrift* drift = autoBlendMove.Get();
+  AutoBlendMove* drift = autoBlendMove.Get();
   if (!drift) return;
-  drift->Stop();
   hr::Node* camRoot = drift->node();
+  drift->Destroy();
   if (hr::Camera* cam = GameCam(); cam && cam->node()->parent() == camRoot) cam->node()->SetParent(nullptr, true);
   hr::Node::Destroy(camRoot);
   autoBlendMove = nullptr;

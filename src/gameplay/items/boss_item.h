@@ -19,7 +19,6 @@
 
 #include "core/settings/game_setting.h"
 #include "engine/math.h"
-#include "engine/tween.h"
 #include "engine/object.h"
 #include "gameplay/items/abstract_item.h"
 
@@ -29,8 +28,8 @@ class Node;
 
 namespace hayride {
 
+class AutoBlendMove;
 class BossScreenEffect;
-class BossCameraDrift;
 class TimerObj;
 
 class BossItem : public AbstractItem {
@@ -46,7 +45,7 @@ class BossItem : public AbstractItem {
   hr::Ref<TimerObj> AttackTimer;
   hr::Vec2 originVelocity;
   hr::Ref<BossScreenEffect> screenEffect;
-  hr::Ref<BossCameraDrift> autoBlendMove;
+  hr::Ref<AutoBlendMove> autoBlendMove;  // the camera drift on "CamRoot"
   hr::Ref<hr::Node> BeBeatEffect;
   bool IsBossOver = false;
   hr::Ref<TimerObj> Tutorial7Timer;
@@ -88,21 +87,6 @@ class BossItem : public AbstractItem {
   bool flung_ = false;
   bool heldByPause_ = false;
   bool pausedByLevel_[2] = {false, false};  // the attack countdown, the hint delay
-};
-
-// The camera's drift during the attack: two blendable relative moves on the "CamRoot" node,
-// adding up, each with its own length, curve and loops. Writing TimeScale sets both tweens'.
-class BossCameraDrift : public hr::Component {
- public:
-  void Build(const AutoBlendMoveData& data1, const AutoBlendMoveData& data2, float timeScale);
-  float TimeScale() const { return timeScale_; }
-  void SetTimeScale(float scale);
-  void Stop();
-  void OnDestroy() override { Stop(); }
-
- private:
-  hr::TweenPtr tweener1_, tweener2_;
-  float timeScale_ = 1;
 };
 
 }  // namespace hayride
