@@ -27,8 +27,9 @@ class CheckinScriptTest : public ::hayride::testing_support::ProcessStateTest {
     fs::remove_all(dir_, ec);
   }
   // One launch on the test's data folder; the run must end well.
-  std::string Launch(const std::string& script) {
-    std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
+  // `pastTheOpening` puts the first launch's story away before the script.
+  std::string Launch(const std::string& script, bool pastTheOpening = true) {
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << (pastTheOpening ? testsupport::kPastTheOpening : "") << script;
     auto r = testsupport::RunBinary(HAYRIDE_BINARY,
                                     {"--headless", "--seed", "1", "--data-dir", (dir_ / "data").string(), "--script",
                                      (dir_ / "s.txt").string()},
@@ -59,10 +60,11 @@ tap BtnBG
 expect playStory false
 expect-panel StoryPanel
 tap BtnBG
-expect panels []
+expect panels "[\"MainPanel\"]"
 quit
-)");
-  Launch("wait 0.1\nexpect firstScreen MainPanel\nexpect playStory false\nquit\n");
+)",
+         false);
+  Launch("wait 0.1\nexpect firstScreen MainPanel\nexpect playStory false\nquit\n", false);
 }
 
 TEST_F(CheckinScriptTest, TheCheckInPaysOncePerDayThroughTheRewardPopUpAcrossLaunches) {
@@ -78,7 +80,7 @@ expect diamonds 20
 wait-panel RewardPanel 1
 tap BtnBG
 tap BtnComplete
-expect panels []
+expect panels "[\"MainPanel\"]"
 quit
 )");
   Launch(R"(expect checkIn.times 1

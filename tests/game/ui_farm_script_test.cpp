@@ -23,7 +23,7 @@ class FarmScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
   // Runs `script` on a fresh game (with `extra` options); answers its `state` lines.
   std::vector<nlohmann::json> Run(const std::string& script, std::vector<std::string> extra = {}) {
-    std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << testsupport::kPastTheOpening << script;
     std::vector<std::string> args{"--headless", "--seed", "2", "--data-dir", (dir_ / "data").string(),
                                   "--script", (dir_ / "s.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -42,6 +42,7 @@ class FarmScriptTest : public ::hayride::testing_support::ProcessStateTest {
 TEST_F(FarmScriptTest, TheFirstDuckOffersFiveMoreForAHouseAdAndSixAreOwned) {
   // Every level unlocked, so the duck (second card, its buy button at 1754 395) can be bought.
   auto states = Run(R"(wait 0.5
+close CheckInPanel
 tap BtnFarm
 wait-panel FarmPanel 3
 wait 0.3

@@ -170,6 +170,7 @@ TEST_F(MainMenu, TheRadioRocksWhileAnEventRunsAndAReturnPresentsIt) {
   EXPECT_TRUE(Reached("RadioPanel"));
   EXPECT_FALSE(events->GetCurEvent(event, timer));
   EXPECT_FALSE(Menu()->IsRadioRocking());
+  UI().ClosePanel("RadioPanel");
   errors.clear();
   ASSERT_TRUE(Click("BtnAd"));
   EXPECT_FALSE(Reached("RadioPanel")) << "without an event the radio button does nothing";

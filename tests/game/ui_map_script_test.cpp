@@ -31,7 +31,7 @@ class MapScriptTest : public ::hayride::testing_support::ProcessStateTest {
     fs::remove_all(dir_, ec);
   }
   testsupport::RunResult Run(const std::string& script) {
-    std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << testsupport::kPastTheOpening << script;
     return testsupport::RunBinary(HAYRIDE_BINARY,
                                   {"--headless", "--seed", "1", "--data-dir", (dir_ / "data").string(), "--script",
                                    (dir_ / "s.txt").string()},

@@ -90,7 +90,7 @@ state
 }
 
 TEST_F(SettlementScriptTest, TheRewardCommandQueuesRewardsAndRefusesBadLines) {
-  std::ofstream(dir_ / "r.txt", std::ios::trunc) << R"(reward gold 15000
+  std::ofstream(dir_ / "r.txt", std::ios::trunc) << testsupport::kPastTheOpening << R"(reward gold 15000
 reward animal product.animal.0 twemoji/1f414.svg 2
 expect reward.text 15K
 expect reward.queued 2

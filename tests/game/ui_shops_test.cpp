@@ -36,7 +36,7 @@ class ShopScriptBase : public Base {
   // Runs `script` on the saved game in this test's folder (kept between runs of one test),
   // after the first frame, which opens the main menu the shops go over.
   testsupport::RunResult Run(const std::string& script) {
-    std::ofstream(dir_ / "s.txt", std::ios::trunc) << "wait 0.1\n" << script;
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << testsupport::kPastTheOpening << script;
     return testsupport::RunBinary(HAYRIDE_BINARY,
                                   {"--headless", "--seed", "1", "--data-dir", (dir_ / "data").string(), "--script",
                                    (dir_ / "s.txt").string()},

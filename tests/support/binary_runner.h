@@ -20,6 +20,11 @@ extern char** environ;
 
 namespace testsupport {
 
+// A script prefix for runs that are not about the first launch: the first frame opens the main
+// menu (and on a fresh data folder the opening story over it); the story is put away so taps
+// reach the menu. Harmless on later launches, where no story is shown.
+inline constexpr std::string_view kPastTheOpening = "wait 0.1\nclose StoryPanel\n";
+
 struct RunResult {
   int code = -1;
   std::string out;
