@@ -41,6 +41,7 @@
 #include "economy/product.h"
 #include "util/game_clock.h"
 #include "util/timer_obj.h"
+#include "ui/new_tutorial_panel.h"
 
 namespace hayride {
 
@@ -496,6 +497,30 @@ void RegisterCheckinState() {
                             if (on) pending.push_back(name);
                           return pending;
                         }));
+
+  // The first-run guide: the running step and page, the finishing shortcut for scripts.
+  StateFields::Register("tutorial", [](nlohmann::ordered_json& out) {
+    UIManager* ui = UIManager::Instance();
+    auto* panel = ui && ui->IsShowed("NewTutorialPanel") ? ui->GetShowedPanel<NewTutorialPanel>() : nullptr;
+    if (!panel || panel->curTutorial().empty()) {
+      out = nullptr;
+      return;
+    }
+    out = {{"step", panel->curTutorial()}, {"page", panel->index()}, {"pages", panel->pageCount()}};
+  });
+  ScriptCommands::Register(
+      "tutorial",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "tutorial on|off",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             if (args[0] != "on" && args[0] != "off") return ctx.Fail("tutorial takes on or off, not " + args[0]);
+             NewTutorialPanel::SetEnabled(args[0] == "on");
+             if (args[0] == "off") UIManager::Instance()->ClosePanel("NewTutorialPanel");
+             ctx.Advance(ctx.engine().config().headlessFrameTime);
+           },
+       .help = "off: the first-run guide starts no step this run and is put away (nothing saved)"});
 }
 
 }  // namespace

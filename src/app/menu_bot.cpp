@@ -95,6 +95,8 @@ void MenuBot::Update() {
   }
   GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
   if (level && level->IsInPlayGame()) return;
+  // The first-run guide: tap what its hand points at, or pass a page of words.
+  if (Shown("NewTutorialPanel") && (Tap("BtnTutorialTarget") || Tap("BtnBG"))) return;
   if (VisitFarm()) return;
   if (Shown("MainPanel") && !CloseSomething()) {
     if (!farmVisited_ && Tap("BtnFarm")) return;

@@ -13,6 +13,7 @@
 #include "services/audio_mgr.h"
 #include "services/localization_components.h"
 #include "util/auto_motion.h"
+#include "ui/new_tutorial_panel.h"
 #include "ui/ui_components.h"
 
 namespace hayride {
@@ -51,6 +52,8 @@ bool BuildGameScene(hr::Engine&, const BootOptions& options) {
     return false;
   }
 
+  // The check-in panel and the boss show their guided steps through the tutorial overlay.
+  InstallTutorialHooks();
   GameMain::launchOverrides = {options.testData, options.allUnlock};
   std::vector<hr::JsonError> errors;
   hr::Node* root = hr::NodeTemplate::Instantiate(options.rootTemplate, nullptr, &errors);

@@ -57,6 +57,7 @@ void RegisterPanelComponents() {
   RegisterMapComponents();
   RegisterShopsComponents();
   RegisterFarmComponents();
+  RegisterTutorialComponents();
 }
 
 }  // namespace hayride

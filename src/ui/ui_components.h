@@ -46,5 +46,7 @@ void RegisterMapComponents();
 //   UIFarmAnimal       "height_stage1", "height_stage2", "height_stage3" (picture heights)
 //   BuyChickenAdPanel, OfflinePanel   panel components (no fields)
 void RegisterFarmComponents();
+// The first-run guide: NewTutorialPanel (no fields).
+void RegisterTutorialComponents();
 
 }  // namespace hayride

@@ -21,6 +21,8 @@ class BossTest : public LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
+    // The boss's own rules: no overlay answers its guided steps unless a case installs one.
+    BossTutorial::Install(nullptr);
     LevelData l = Prepare(4);
     ASSERT_TRUE(l.Boss) << "every fifth level has a boss";
     level_->StartGame(l);

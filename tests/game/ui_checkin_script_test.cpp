@@ -60,7 +60,7 @@ tap BtnBG
 expect playStory false
 expect-panel StoryPanel
 tap BtnBG
-expect panels "[\"MainPanel\"]"
+expect panels "[\"MainPanel\",\"NewTutorialPanel\"]"
 quit
 )",
          false);

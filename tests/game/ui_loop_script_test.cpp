@@ -53,6 +53,7 @@ class LoopScriptTest : public ::hayride::testing_support::ProcessStateTest {
 // the level bot alone (the script is the player on the screens).
 constexpr const char* kToSettlement = R"(wait 0.5
 close StoryPanel
+tutorial off
 expect-panel MainPanel
 expect menu.level "1"
 state
@@ -111,6 +112,7 @@ TEST_F(LoopScriptTest, ARelaunchInTheMiddleOfTheLoopShowsTheMenuWithWhatWasSaved
   // middle of that level.
   auto second = Launch(R"(wait 0.5
 close StoryPanel
+tutorial off
 expect-panel MainPanel
 state
 tap BtnStart

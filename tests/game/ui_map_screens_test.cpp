@@ -36,6 +36,7 @@
 #include "engine/ui/input.h"
 #include "meta/game_achievement.h"
 #include "meta/game_illustration.h"
+#include "ui/new_tutorial_panel.h"
 #include "ui/achievement_panel.h"
 #include "ui/change_level_panel.h"
 #include "ui/illustration_panel.h"
@@ -63,6 +64,7 @@ class MapScreensTest : public ::hayride::testing_support::ProcessStateTest {
     renderer_ = std::make_unique<hr::Renderer>(width, height);
     hr::Input::Install(*engine_);
     hr::Random::InitState(7);
+    NewTutorialPanel::SetEnabled(false);  // these cases tap the screens themselves
     ASSERT_TRUE(BuildGameScene(*engine_, BootOptions{}));
     engine_->StepFrames(1);
     root_ = GameMain::instance();

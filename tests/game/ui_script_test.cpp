@@ -40,6 +40,7 @@ class PanelScriptTest : public ::hayride::testing_support::ProcessStateTest {
 TEST_F(PanelScriptTest, ADialogAndTheCoverOpenAndCloseThroughTheCommands) {
   auto r = Run(R"(wait 0.05
 close StoryPanel
+tutorial off
 expect panels "[\"MainPanel\"]"
 close MainPanel
 expect panels []

@@ -22,8 +22,10 @@ namespace testsupport {
 
 // A script prefix for runs that are not about the first launch: the first frame opens the main
 // menu (and on a fresh data folder the opening story over it); the story is put away so taps
-// reach the menu. Harmless on later launches, where no story is shown.
-inline constexpr std::string_view kPastTheOpening = "wait 0.1\nclose StoryPanel\n";
+// reach the menu, and the first-run guide is switched off for the run
+// (its record untouched) so it does not cover the screens.
+// Harmless on later launches, where no story is shown.
+inline constexpr std::string_view kPastTheOpening = "wait 0.1\nclose StoryPanel\ntutorial off\n";
 
 struct RunResult {
   int code = -1;

@@ -4,7 +4,7 @@
 // an earlier one left: the game's single instances (the store's services, localization, ads,
 // analytics, the next-city rule, the preferences facade), the root's launch overrides, the
 // logging switches, the vibration switch, the clock, the first-run defaults, the engine's log
-// sink and level, and the assets folder.
+// sink and level, the assets folder, and the first-run guide (on, its hooks not installed).
 //
 // A new process-wide value belongs here, not in one fixture.
 #pragma once
@@ -18,11 +18,14 @@
 #include "economy/store_services.h"
 #include "economy/unlock_system.h"
 #include "engine/log.h"
+#include "gameplay/items/boss_tutorial.h"
 #include "engine/resources.h"
 #include "services/ads/game_ad.h"
 #include "services/analytics/game_track.h"
 #include "services/localization_manager.h"
 #include "services/vibration.h"
+#include "ui/check_in_panel.h"
+#include "ui/new_tutorial_panel.h"
 #include "util/game_clock.h"
 
 namespace hayride::testing_support {
@@ -44,6 +47,9 @@ inline void ResetProcessState() {
   hr::Log::SetSink({});
   hr::Log::SetMinLevel(buildLevel);
   hr::Resources::SetRoot("assets");
+  NewTutorialPanel::SetEnabled(true);
+  BossTutorial::Install(nullptr);
+  CheckInPanel::SetTutorialHooks(nullptr);
 }
 
 class ProcessStateTest : public ::testing::Test {

@@ -1,0 +1,96 @@
+// NewTutorialPanel: the first-run guide. It lies over the current screen, dims everything but the
+// control a page points at, shows the step's pages one after another with a bobbing hand, and
+// passes a tap on the pointed control on to the real one (once: the overlay's own button covers
+// the control, so the tap never reaches it twice). Each step is "Init" + its name: InitMain_1 …
+// InitMain_6 on the main menu; the check-in panel and the boss reach the steps through their
+// hooks, installed by InstallTutorialHooks.
+//
+// A page without a control is passed with a tap anywhere, accepted a moment after it shows (so
+// a player tapping through the menu does not skip it unread). When the last page is passed the
+// overlay closes and the step's completion (if it has one) is saved.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "ui/base_panel.h"
+
+namespace hayride {
+
+struct TutorialPage {
+  std::string textKey;           // the page's words
+  std::string targetPanel;       // the panel of the pointed control ("" for none)
+  std::string targetNode;        // the control's node name
+  std::function<void()> onPress; // after the real control was pressed (or the page passed)
+};
+
+class NewTutorialPanel : public BasePanel {
+ public:
+  // Background taps on a page without a control are accepted this long after it shows.
+  static constexpr float kBgDelay = 1.0f;
+  // The hand bobs up by this much and back, each way in kBobSeconds.
+  static constexpr float kBobHeight = 20.0f;
+  static constexpr float kBobSeconds = 0.5f;
+
+  void InitPanel() override;
+  void SetUpData(const PanelData& panelData) override;
+  void LocalizationRefresh() override;
+  void Close() override;
+  void Update() override;
+
+  NewTutorialPanel* InitMain_1();
+  NewTutorialPanel* InitMain_2();
+  NewTutorialPanel* InitMain_3();
+  NewTutorialPanel* InitMain_4();
+  NewTutorialPanel* InitMain_5();
+  NewTutorialPanel* InitMain_6();
+  // The step by its operation name ("InitMain_2"); null for an unknown one.
+  NewTutorialPanel* StartStep(std::string_view initName);
+
+  // Passes the current page (a background tap).
+  void BGOnClick();
+  // The player tapped the pointed control through the overlay.
+  void TargetOnClick();
+
+  // Off, the guide starts no step (the record is left as it is): for scripts and fixtures that
+  // drive the screens themselves.
+  static void SetEnabled(bool on) { enabled_ = on; }
+  static bool Enabled() { return enabled_; }
+
+  const std::string& curTutorial() const { return curTutorial_; }
+  int index() const { return index_; }
+  int pageCount() const { return static_cast<int>(pages_.size()); }
+  bool acceptsBackground() const { return bgAccepted_; }
+
+ private:
+  bool Begin(std::string name, std::vector<TutorialPage> pages, std::function<void()> onComplete);
+  void ShowPage();
+  void Finish();
+  void PlaceOverTarget();
+  hr::Node* TargetNode() const;
+
+  hr::Ref<hr::Node> ImgBG, BtnBGMask, DimTop, DimBottom, DimLeft, DimRight, TipCard;
+  hr::Ref<hr::Button> BtnBG, BtnTarget;
+  hr::Ref<hr::Image> ImgHand;
+  hr::Ref<hr::Text> TxtTip, TxtNext;
+
+  static inline bool enabled_ = true;
+  std::string curTutorial_;
+  std::vector<TutorialPage> pages_;
+  int index_ = 0;  // pages already shown
+  std::function<void()> onComplete_;
+  float delyTimer_ = 0;
+  bool bgAccepted_ = false;
+  float bob_ = 0;
+};
+
+// Puts the overlay behind the check-in panel's and the boss's tutorial hooks (idempotent).
+void InstallTutorialHooks();
+
+}  // namespace hayride
