@@ -254,4 +254,12 @@ std::optional<Vec2> Input::FindTapTarget(std::string_view name) {
   return UiScreen::ScreenToReference(n->GetComponent<RectTransform>()->ScreenCenter());
 }
 
+std::optional<Vec2> Input::FindTapTarget(std::string_view name, Node* within) {
+  if (!within) return std::nullopt;
+  UiLayout::Update();
+  Node* n = FindReverse(within, name);
+  if (!n) return std::nullopt;
+  return UiScreen::ScreenToReference(n->GetComponent<RectTransform>()->ScreenCenter());
+}
+
 }  // namespace hr

@@ -49,6 +49,8 @@ class Input {
   // searching from the top-most canvas and the top-most panel down (reverse draw order).
   static std::optional<Vec2> FindTapTarget(std::string_view nodeName);
   static Node* FindTapNode(std::string_view nodeName);
+  // The same, searching only `within` and its descendants.
+  static std::optional<Vec2> FindTapTarget(std::string_view nodeName, Node* within);
 
   // Where the followed pointer last was (output pixels), and whether it is down.
   static Vec2 PointerPosition();
