@@ -47,6 +47,8 @@ struct Options {
   bool allUnlock = false;
   bool autoplay = false;
   std::filesystem::path analyticsLog;  // --analytics-log: one JSON line per analytics event
+  std::filesystem::path record;        // --record: write a replay of the run to this file
+  std::filesystem::path replay;        // --replay: play this recording back headless
 };
 
 struct ParsedOptions {
