@@ -67,7 +67,7 @@ TEST_F(ReplayTest, RecordedLevelPlaysBackInAnotherProcessToTheSameState) {
   auto recorded = Play(R"(wait 0.5
 autoplay on
 level 0 0
-wait 4
+wait 8
 drag 700 300 1300 600 0.2
 wait 1
 focus lost
@@ -81,6 +81,7 @@ state
   ASSERT_EQ(recorded.code, 0) << recorded.err;
   const std::string want = LastLine(recorded.out);
   ASSERT_NE(want.find("\"inLevel\":true"), std::string::npos) << want;
+  ASSERT_EQ(want.find("\"total\":0}"), std::string::npos) << "the bot has scored: " << want;
   std::string text = ReadFile(file);
   for (const char* kind : {" move ", " ptr down ", " focus 0", " clock 3600", " cmd \"level\"", "store prefs.sqlite3 "})
     EXPECT_NE(text.find(kind), std::string::npos) << "the recording has no " << kind;
@@ -91,6 +92,16 @@ state
   EXPECT_EQ(LastLine(replayed.out), want);
   EXPECT_NE(want.find("\"diamonds\":56"), std::string::npos) << "the saved game it started from: " << want;
   EXPECT_FALSE(fs::exists(dir_ / "data")) << "a replay keeps to a folder of its own";
+
+  // Without the bot's strokes the level goes another way, and the replay says so.
+  std::string strokeless;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" move ") == std::string::npos) strokeless += line + "\n";
+  WriteFile(dir_ / "strokeless.replay", strokeless);
+  auto other = Run({"--replay", (dir_ / "strokeless.replay").string()});
+  EXPECT_EQ(other.code, 3) << other.err;
+  EXPECT_NE(other.err.find("did not end in the recorded state"), std::string::npos) << other.err;
 }
 
 // Each case breaks a good recording in one way; every one is refused with exit 2 and a line
