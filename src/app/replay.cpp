@@ -424,6 +424,9 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string_view text, std::string& 
     } else if (kind == "weapon" && args(0)) {
       e.kind = Kind::Weapon;
       ok = true;
+    } else if (kind == "quit" && args(0)) {
+      e.kind = Kind::Quit;
+      ok = true;
     } else {
       return fail("unknown event '" + std::string(kind) + "'");
     }
@@ -553,6 +556,9 @@ void Recorder::CommandStarting(const std::string& name, const ScriptArgs& args) 
 
 void Recorder::Finish() {
   if (finished_ || !engine_) return;
+  // A run that was closed (a signal, the window, the game itself) ends in the state after the
+  // close, and its replay closes at the same frame.
+  if (engine_->IsQuitRequested()) Line(std::to_string(hr::Time::FrameCount()) + " quit");
   Line(std::to_string(hr::Time::FrameCount()) + " end");
   Line("final " + StateFields::Snapshot().dump());
   out_.flush();
@@ -633,7 +639,7 @@ void Replayer::Detach() {
 namespace {
 bool BetweenFrames(Kind k) {
   return k == Kind::Command || k == Kind::Focus || k == Kind::Clock || k == Kind::FrameTime || k == Kind::BotOn ||
-         k == Kind::BotOff || k == Kind::Screen;
+         k == Kind::BotOff || k == Kind::Screen || k == Kind::Quit;
 }
 bool AtFrameStart(Kind k) { return k == Kind::Pointer || k == Kind::Wall; }
 bool InHand(Kind k) { return k == Kind::Move || k == Kind::Lift || k == Kind::Weapon; }
@@ -683,6 +689,7 @@ void Replayer::PlayBetweenFrames(hr::Engine& engine, std::ostream& out, std::ost
         break;
       }
       case Kind::Focus: engine.SetFocus(e.on); break;
+      case Kind::Quit: engine.Quit(); break;
       case Kind::Clock: GameClock::Advance(e.number); break;
       case Kind::FrameTime: dt_ = static_cast<float>(e.number); break;
       case Kind::Screen:

@@ -29,6 +29,7 @@
 //   30 cmd "level" "0" "0"
 //   31 move 1.5 2.25 1.75 2.5
 //   ...
+//   900 quit                                    (when the run was closed)
 //   900 end
 //   final {"frame":900,...}
 //
@@ -68,7 +69,7 @@ std::string SettingsDigest(const std::filesystem::path& assetsDir, bool testData
 
 // What a replay file holds.
 struct ReplayEvent {
-  enum class Kind { Pointer, Command, Focus, Clock, Wall, FrameTime, Screen, BotOn, BotOff, Move, Lift, Weapon };
+  enum class Kind { Pointer, Command, Focus, Clock, Wall, FrameTime, Screen, BotOn, BotOff, Move, Lift, Weapon, Quit };
   uint64_t frame = 0;
   Kind kind = Kind::Pointer;
   hr::PointerInput pointer{};
