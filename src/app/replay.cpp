@@ -472,9 +472,9 @@ void Recorder::Line(const std::string& text) {
 }
 
 bool Recorder::Attach(hr::Engine& engine, std::string& error) {
-  engine_ = &engine;
   std::string digest = SettingsDigest(options_.assetsDir, options_.testData, options_.allUnlock, error);
   if (digest.empty()) return false;
+  engine_ = &engine;
   hr::Vec2 size = hr::UiScreen::OutputSize();
   width_ = static_cast<int>(std::lround(size.x));
   height_ = static_cast<int>(std::lround(size.y));
