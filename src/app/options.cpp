@@ -268,8 +268,9 @@ Script commands, one per line ('#' starts a comment):
     text += line + "\n";
   }
   text += R"(
-Exit codes: 0 done, 1 run-time failure, 2 bad arguments, script or settings,
-3 a script expectation failed, 128 + N stopped by signal N (SIGINT, SIGTERM).
+Exit codes: 0 done, 1 run-time failure, 2 bad arguments, script, replay or settings,
+3 a script expectation failed or a replay ended another way,
+128 + N stopped by signal N (SIGINT, SIGTERM).
 )";
   return text;
 }
