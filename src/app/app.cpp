@@ -371,7 +371,9 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
       code = kExitUsage;
     } else if (replayer) {
       code = replayer->Run(
-          engine, [h = headless.get()](double seconds) { h->RunFor(seconds); }, std::cout, std::cerr);
+          engine, [h = headless.get()](double seconds) { h->RunFor(seconds); },
+          [h = headless.get()](double seconds, const std::function<bool()>& done) { return h->RunUntil(seconds, done); },
+          std::cout, std::cerr);
     } else if (options.autoplay && !script) {
       // A bot run is watched through its log: each level started and settled is a line.
       if (!options.log) hr::Log::SetMinLevel(hr::LogLevel::Info);

@@ -682,6 +682,7 @@ void Replayer::PlayBetweenFrames(hr::Engine& engine, std::ostream& out, std::ost
         ScriptArgs args(e.words.begin() + 1, e.words.end());
         ScriptContext ctx(engine, out);
         ctx.advance = advance_;
+        ctx.advanceUntil = advanceUntil_;
         c->handler(args, ctx);
         // The recorded run stopped at a failed command; the end of the file says where.
         if (ctx.failed())
@@ -720,9 +721,10 @@ void Replayer::PlayBetweenFrames(hr::Engine& engine, std::ostream& out, std::ost
   }
 }
 
-int Replayer::Run(hr::Engine& engine, const std::function<void(double)>& advance, std::ostream& out,
-                  std::ostream& errors) {
+int Replayer::Run(hr::Engine& engine, const std::function<void(double)>& advance, const AdvanceUntil& advanceUntil,
+                  std::ostream& out, std::ostream& errors) {
   advance_ = advance;
+  advanceUntil_ = advanceUntil;
   while (!engine.IsQuitRequested()) {
     PlayBetweenFrames(engine, out, errors);
     if (hr::Time::FrameCount() >= file_.endFrame) break;

@@ -153,10 +153,13 @@ class Replayer {
   std::string Prepare(Options& options);
   // Before the first scene is built: installs the inputs' sources.
   void Attach(hr::Engine& engine);
-  // Runs the recorded frames; prints the final state line to `out`. `advance` runs frames as the
-  // recorded run's script did (for the commands that run frames themselves). Returns the exit
+  // Runs the recorded frames; prints the final state line to `out`. `advance` and
+  // `advanceUntil` run frames as the recorded run's script did (for the commands that run frames
+  // themselves). Returns the exit
   // code: kExitExpectation when the run did not end in the recorded state.
-  int Run(hr::Engine& engine, const std::function<void(double)>& advance, std::ostream& out, std::ostream& errors);
+  using AdvanceUntil = std::function<bool(double seconds, const std::function<bool()>& done)>;
+  int Run(hr::Engine& engine, const std::function<void(double)>& advance, const AdvanceUntil& advanceUntil,
+          std::ostream& out, std::ostream& errors);
 
   // Used by the hand that plays the bot's strokes.
   void PlayHand();
@@ -173,6 +176,7 @@ class Replayer {
   float dt_ = 0;
   hr::Engine* engine_ = nullptr;
   std::function<void(double)> advance_;
+  AdvanceUntil advanceUntil_;
 };
 
 }  // namespace hayride
