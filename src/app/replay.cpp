@@ -708,6 +708,8 @@ void Replayer::PlayBetweenFrames(hr::Engine& engine, std::ostream& out, std::ost
         }
         break;
       case Kind::BotOff:
+        // The bot lifts its finger as it goes, between frames.
+        PlayHand();
         if (ReplayHand* h = g_hand.Get()) {
           h->replayer = nullptr;
           hr::Node::Destroy(h->node());
