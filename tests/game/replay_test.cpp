@@ -104,6 +104,33 @@ state
   EXPECT_NE(other.err.find("did not end in the recorded state"), std::string::npos) << other.err;
 }
 
+// A player's session ends by closing the game, not by a script's end: the recording keeps the
+// close, and the replay ends in the state after it (the screens closed as the game shut down).
+TEST_F(ReplayTest, RunStoppedBySignalPlaysBackToTheStateAfterTheClose) {
+  const fs::path file = dir_ / "stopped.replay";
+  WriteFile(dir_ / "s.txt", "wait 0.5\nlevel 0 0\nwait 1\nstate\nwait 600\n");
+  bool sent = false;
+  auto recorded = testsupport::RunBinary(
+      HAYRIDE_BINARY,
+      {"--headless", "--autoplay", "--seed", "2", "--data-dir", (dir_ / "data").string(), "--script",
+       (dir_ / "s.txt").string(), "--record", file.string()},
+      dir_, [&](pid_t pid, const std::string& out) {
+        if (!sent && out.find('\n') != std::string::npos) {
+          sent = true;
+          kill(pid, SIGTERM);
+        }
+      });
+  ASSERT_EQ(recorded.code, 128 + SIGTERM) << recorded.err;
+  std::string text = ReadFile(file);
+  ASSERT_NE(text.find(" quit\n"), std::string::npos);
+
+  auto replayed = Run({"--replay", file.string()});
+  EXPECT_EQ(replayed.code, 0) << replayed.err;
+  std::string final = text.substr(text.rfind("final ") + 6);
+  final.erase(final.find_last_not_of('\n') + 1);
+  EXPECT_EQ(LastLine(replayed.out), final);
+}
+
 // Each case breaks a good recording in one way; every one is refused with exit 2 and a line
 // saying why, before the game starts.
 struct Refusal {
