@@ -389,7 +389,8 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
       if (options.autoplay) SetLoopAutoplay(true);
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
-      ctx.interrupted = StopSignalled;
+      // A stop signal seen between two commands closes the game as one seen mid-wait does.
+      ctx.interrupted = [&engine] { return QuitOnStopSignal(engine); };
       if (recorder)
         ctx.commandStarting = [r = recorder.get()](const std::string& name, const ScriptArgs& args) {
           r->CommandStarting(name, args);
