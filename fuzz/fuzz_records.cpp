@@ -8,12 +8,15 @@
 // Lines that do not fit are skipped.
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "data/persistent_data_mgr.h"
 #include "data/user_defaults.h"
@@ -73,11 +76,38 @@ bool Rescued(const std::string& key, const Row& row) {
   return false;
 }
 
-// Every row of `before` is unchanged in `after` or kept in the rescue table.
+// True when `after` is a JSON object holding every member of the JSON object `before` as it was:
+// a collection that gained entries (a migration adds the default skin) lost nothing.
+bool Extends(const Row& before, const Row& after) {
+  if (before.kind != "string" || after.kind != "string") return false;
+  const nlohmann::json old = nlohmann::json::parse(before.value, nullptr, false);
+  const nlohmann::json now = nlohmann::json::parse(after.value, nullptr, false);
+  if (!old.is_object() || !now.is_object()) return false;
+  for (const auto& [member, value] : old.items())
+    if (!now.contains(member) || now[member] != value) return false;
+  return true;
+}
+
+// True when the legacy gold row `gold` now stands in NewGold as its whole units.
+bool MovedGold(const Row& gold, const Rows& after) {
+  auto it = after.find("NewGold");
+  if (it == after.end()) return false;
+  const double v = std::trunc(std::strtod(gold.value.c_str(), nullptr));
+  if (std::isnan(v)) return false;
+  if (v >= 9223372036854775808.0) return it->second.value == std::to_string(INT64_MAX);
+  if (v < -9223372036854775808.0) return it->second.value == std::to_string(INT64_MIN);
+  return it->second.value == std::to_string(static_cast<int64_t>(v));
+}
+
+// Every row of `before` is unchanged in `after`, grown (see Extends), moved by a migration, or
+// kept in the rescue table.
 void CheckNothingLost(const Rows& before, const Rows& after, const char* when) {
   for (const auto& [key, row] : before) {
     auto it = after.find(key);
-    if (it != after.end() && it->second == row) continue;
+    if (it != after.end() && (it->second == row || Extends(row, it->second))) continue;
+    // Gold of the oldest stores (a float) moves to the 64-bit key, whole units, once.
+    if (key == "Gold" && it == after.end() && row.kind == "float" && MovedGold(row, after)) continue;
+    if (key == "NewGold" && before.contains("Gold") && before.at("Gold").kind == "float") continue;
     if (Rescued(key, row)) continue;
     fuzz::Broken(std::string(when) + ": stored value \"" + key + "\" (" + row.kind + " " + row.value + ") became " +
                  (it == after.end() ? std::string("nothing") : it->second.kind + " " + it->second.value) +
