@@ -99,12 +99,14 @@ bool MovedGold(const Row& gold, const Rows& after) {
   return it->second.value == std::to_string(static_cast<int64_t>(v));
 }
 
-// Every row of `before` is unchanged in `after`, grown (see Extends), moved by a migration, or
-// kept in the rescue table.
+// Every row of `before` is unchanged in `after`, grown (see Extends), an empty text given a
+// value, moved by a migration, or kept in the rescue table.
 void CheckNothingLost(const Rows& before, const Rows& after, const char* when) {
   for (const auto& [key, row] : before) {
     auto it = after.find(key);
     if (it != after.end() && (it->second == row || Extends(row, it->second))) continue;
+    // An empty text holds nothing to lose: the records read it as absent (a time stamp starts now).
+    if (row.kind == "string" && row.value.empty() && it != after.end()) continue;
     // Gold of the oldest stores (a float) moves to the 64-bit key, whole units, once.
     if (key == "Gold" && it == after.end() && row.kind == "float" && MovedGold(row, after)) continue;
     if (key == "NewGold" && before.contains("Gold") && before.at("Gold").kind == "float") continue;
