@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Puts everything Hayride needs to build, test and play on a Debian 12 machine:
-#   1. the Debian packages (compiler, CMake, SDL2 and friends, Box2D, SQLite, JSON, test and
+#   1. the Debian packages (compilers (g++, and clang for the fuzz targets), CMake, SDL2 and friends, Box2D, SQLite, JSON, test and
 #      benchmark libraries, the CJK font, Node.js for the art), only those that are missing;
 #   2. the emoji art (`@twemoji/svg`) into node_modules/, from the committed package-lock.json,
 #      only when it is missing or the lock changed since the last install.
@@ -15,6 +15,7 @@ die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
 
 APT_PACKAGES=(
   g++
+  clang
   cmake
   pkg-config
   libsdl2-dev
