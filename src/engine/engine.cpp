@@ -94,6 +94,7 @@ void Engine::SetFocus(bool hasFocus) {
   if (focusReported_ && focus_ == hasFocus) return;
   focusReported_ = true;
   focus_ = hasFocus;
+  if (focusDelivered) focusDelivered(hasFocus);
   scene_->SendApplicationFocus(hasFocus);
 }
 

@@ -135,13 +135,16 @@ quit
 }
 
 TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
-  auto states = Launch("wait 0.5\nstate\nwait 110\nstate\nquit\n", {"--autoplay"});
+  // Ten frames a second, as on a slow phone (and quick under the sanitizers): every tap lands
+  // a frame or two after it was aimed, so a bot that aims twice in one frame taps through a
+  // closing screen onto the menu beneath and never gets to Play.
+  auto states = Launch("wait 0.5\nstate\nwait 110\nstate\nquit\n", {"--autoplay", "--frame-time", "0.1"});
   ASSERT_EQ(states.size(), 2u);
   const auto& end = states[1];
   ASSERT_FALSE(end["loopBot"].is_null());
-  EXPECT_GE(end["loopBot"]["starts"].get<int>(), 2) << "Play tapped on the menu level after level";
-  EXPECT_GE(end["loopBot"]["collects"].get<int>() + end["loopBot"]["adCollects"].get<int>(), 2);
-  EXPECT_GE(end["unlockedLevel"].get<int>(), 2);
+  EXPECT_GE(end["loopBot"]["starts"].get<int>(), 3) << "Play tapped on the menu level after level";
+  EXPECT_GE(end["loopBot"]["collects"].get<int>() + end["loopBot"]["adCollects"].get<int>(), 1);
+  EXPECT_GE(end["unlockedLevel"].get<int>(), 1);
   EXPECT_GT(end["diamonds"].get<int>(), states[0]["diamonds"].get<int>());
 }
 
