@@ -71,6 +71,20 @@ TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) 
   EXPECT_EQ(MenuBot::instance()->starts(), 1) << "from the menu's Play button";
 }
 
+TEST(LevelRunBot, AnInterstitialOverTheResultScreenIsClosedAndTheLoopGoesOn) {
+  BotRun run(11);
+  // This run's third leave of a result screen shows an interstitial before the menu.
+  SettlementPanel::settleTimes = 3;
+  run.Script("level 0 0\nautoplay on\n");
+  ASSERT_TRUE(run.RunUntilSettled(120));
+  run.engine->RunFor(25.0);
+  SettlementPanel::settleTimes = 0;
+  EXPECT_FALSE(UIManager::Instance()->IsShowed(SettlementPanel::panelName)) << "the result screen was left";
+  EXPECT_TRUE(run.Level().IsInPlayGame()) << "and the bot started the next level";
+  ASSERT_NE(MenuBot::instance(), nullptr);
+  EXPECT_EQ(MenuBot::instance()->starts(), 1);
+}
+
 TEST(LevelRunBot, TheSameSeedAndScriptGiveTheSameGame) {
   std::string first, second;
   for (std::string* out : {&first, &second}) {
