@@ -84,15 +84,16 @@ void MenuBot::Update() {
   if (Shown("TransitionPanel")) return;
   // A rewarded video is watched to the end: it closes by itself once the reward is earned.
   if (Showing("HouseAdRewarded")) return;
-  if (OnSettlement(dt)) return;
-  wait_ -= dt;
-  if (wait_ > 0) return;
-  if (Showing("HouseAdConsent") && Tap("BtnAccept")) return;
-  // An interstitial can be closed once its seconds have run out.
+  // An interstitial can be closed once its seconds have run out. It comes up over the result
+  // screen, which stays until the ad is closed, so it is looked at first.
   if (Showing("HouseAdInterstitial")) {
     Tap("BtnClose");
     return;
   }
+  if (OnSettlement(dt)) return;
+  wait_ -= dt;
+  if (wait_ > 0) return;
+  if (Showing("HouseAdConsent") && Tap("BtnAccept")) return;
   GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
   if (level && level->IsInPlayGame()) return;
   if (VisitFarm()) return;
