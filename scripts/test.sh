@@ -3,9 +3,10 @@
 # test in each build:
 #   build/       the normal configuration (RelWithDebInfo)
 #   build-asan/  Debug with AddressSanitizer and UndefinedBehaviourSanitizer
-# Both run even when the first fails; the exit status is non-zero if the include rule is broken,
-# or either build failed to configure, to build, or had a failing test. HAYRIDE_JOBS overrides
-# the number of parallel jobs.
+# Both run even when the first fails; then a short soak plays the whole loop with the bot in the
+# sanitized build (tools/soak). The exit status is non-zero if the include rule is broken, either
+# build failed to configure, to build, or had a failing test, or the soak failed. HAYRIDE_JOBS
+# overrides the number of parallel jobs, HAYRIDE_SOAK_LEVELS the levels of the soak.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -71,6 +72,17 @@ run_config() {
 common=(-DHAYRIDE_TESTS=ON -DHAYRIDE_BENCH=ON)
 run_config normal "$ROOT/build" "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAYRIDE_SANITIZE=OFF
 run_config sanitized "$ROOT/build-asan" "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DHAYRIDE_SANITIZE=ON
+
+# A short soak: the bot plays the whole loop in the sanitized game, level after level, in one
+# process; any sanitizer report, a leak at exit or a stuck loop fails it (tools/soak).
+if [[ -x "$ROOT/build-asan/hayride" ]]; then
+  say "=== soak (${HAYRIDE_SOAK_LEVELS:-SOAK_N} levels, sanitized)"
+  if ! python3 "$ROOT/tools/soak" "${HAYRIDE_SOAK_LEVELS:-SOAK_N}" --build "$ROOT/build-asan"; then
+    failures+=("soak failed")
+  fi
+else
+  failures+=("soak: no sanitized game to play")
+fi
 
 if ((${#failures[@]} > 0)); then
   for f in "${failures[@]}"; do
