@@ -76,8 +76,8 @@ run_config sanitized "$ROOT/build-asan" "${common[@]}" -DCMAKE_BUILD_TYPE=Debug 
 # A short soak: the bot plays the whole loop in the sanitized game, level after level, in one
 # process; any sanitizer report, a leak at exit or a stuck loop fails it (tools/soak).
 if [[ -x "$ROOT/build-asan/hayride" ]]; then
-  say "=== soak (${HAYRIDE_SOAK_LEVELS:-SOAK_N} levels, sanitized)"
-  if ! python3 "$ROOT/tools/soak" "${HAYRIDE_SOAK_LEVELS:-SOAK_N}" --build "$ROOT/build-asan"; then
+  say "=== soak (${HAYRIDE_SOAK_LEVELS:-20} levels, sanitized)"
+  if ! python3 "$ROOT/tools/soak" "${HAYRIDE_SOAK_LEVELS:-20}" --build "$ROOT/build-asan"; then
     failures+=("soak failed")
   fi
 else
