@@ -149,7 +149,7 @@ TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
 // close it there, or the loop stops for good at the fourth level. Coarse frames make the levels
 // (lost quickly) cheap to play through.
 TEST_F(LoopScriptTest, WithAutoplayTheLoopGoesOnPastTheInterstitialAfterTheThirdResult) {
-  auto states = Launch("wait 400\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
+  auto states = Launch("wait 240\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
   ASSERT_EQ(states.size(), 1u);
   const auto& end = states[0];
   EXPECT_GE(end["settleTimes"].get<int>(), 4) << "stuck on the result screen behind the interstitial";
