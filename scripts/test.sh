@@ -4,11 +4,12 @@
 #   build/       the normal configuration (RelWithDebInfo)
 #   build-asan/  Debug with AddressSanitizer and UndefinedBehaviourSanitizer
 # then builds the libFuzzer targets with clang in build-fuzz/ and runs each for a fixed short
-# time from its committed seed corpus (fuzz/README.md).
+# time from its committed seed corpus (fuzz/README.md), and last a short soak plays the whole
+# loop with the bot in the sanitized build (tools/soak).
 # All run even when one fails; the exit status is non-zero if the include rule is broken, a build
-# failed to configure or to build, a test failed or a fuzz target found a fault.
+# failed to configure or to build, a test failed, a fuzz target found a fault or the soak failed.
 # HAYRIDE_JOBS overrides the number of parallel jobs; HAYRIDE_FUZZ_SECONDS the time per fuzz
-# target (0 skips the fuzz runs).
+# target (0 skips the fuzz runs); HAYRIDE_SOAK_LEVELS the levels of the soak.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -139,6 +140,16 @@ run_fuzz() {
   done
 }
 run_fuzz
+# A short soak: the bot plays the whole loop in the sanitized game, level after level, in one
+# process; any sanitizer report, a leak at exit or a stuck loop fails it (tools/soak).
+if [[ -x "$ROOT/build-asan/hayride" ]]; then
+  say "=== soak (${HAYRIDE_SOAK_LEVELS:-20} levels, sanitized)"
+  if ! python3 "$ROOT/tools/soak" "${HAYRIDE_SOAK_LEVELS:-20}" --build "$ROOT/build-asan"; then
+    failures+=("soak failed")
+  fi
+else
+  failures+=("soak: no sanitized game to play")
+fi
 
 if ((${#failures[@]} > 0)); then
   for f in "${failures[@]}"; do

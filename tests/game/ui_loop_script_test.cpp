@@ -2,7 +2,7 @@
 // launch shows the main menu, Play starts the level, the bot plays it, the result screen is
 // collected (or doubled through a house ad watched to its end) and the menu shows the diamonds
 // added; a relaunch in the middle of the loop shows the menu with what was saved; and with
-// --autoplay the bots go round the whole loop by themselves.
+// --autoplay the bots go round the whole loop by themselves, past the interstitials.
 #include "support/process_state.h"
 #include <gtest/gtest.h>
 
@@ -146,6 +146,18 @@ TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
   EXPECT_GE(end["loopBot"]["collects"].get<int>() + end["loopBot"]["adCollects"].get<int>(), 1);
   EXPECT_GE(end["unlockedLevel"].get<int>(), 1);
   EXPECT_GT(end["diamonds"].get<int>(), states[0]["diamonds"].get<int>());
+}
+
+// Every third result screen leaves through an interstitial that comes up over it; the bot has to
+// close it there, or the loop stops for good at the fourth level. Coarse frames make the levels
+// (lost quickly) cheap to play through.
+TEST_F(LoopScriptTest, WithAutoplayTheLoopGoesOnPastTheInterstitialAfterTheThirdResult) {
+  auto states = Launch("wait 240\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
+  ASSERT_EQ(states.size(), 1u);
+  const auto& end = states[0];
+  EXPECT_GE(end["settleTimes"].get<int>(), 4) << "stuck on the result screen behind the interstitial";
+  EXPECT_GE(end["loopBot"]["starts"].get<int>(), 5);
+  EXPECT_FALSE(end["settlement"].is_object() && end["settlement"]["waitingInterstitial"].get<bool>());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/process_memory.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "gameplay/abilities/enemy_abilities.h"
@@ -359,7 +360,8 @@ void LevelBot::BetweenLevels() {
     hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", score " +
                   std::to_string(level->CalcTotalScore()) + ", grade " +
                   std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
-                  std::to_string(level->CalcDiamond()) + " diamonds");
+                  std::to_string(level->CalcDiamond()) + " diamonds, peak memory " +
+                  std::to_string(hr::PeakResidentKiB()) + " KiB");
   }
 }
 
