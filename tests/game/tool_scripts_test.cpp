@@ -60,7 +60,7 @@ TEST_P(ToolScriptTest, RunsToItsEndOnAFreshSavedGame) {
   for (const std::string& a : {std::string("--data-dir"), (temp.path() / "data").string(), std::string("--assets"),
                                std::string(HAYRIDE_SOURCE_DIR) + "/assets", std::string("--script"), script.string()})
     args.push_back(a);
-  auto r = testsupport::RunBinary(HAYRIDE_BINARY, args, temp.path());
+  auto r = testsupport::RunBinary(HAYRIDE_BINARY, args, temp.path(), {}, temp.path());
   EXPECT_EQ(r.code, 0) << script << "\n" << r.err;
 }
 
