@@ -112,9 +112,11 @@ run_fuzz() {
     mkdir -p "$work/corpus"
     local dict=()
     [[ -f "$ROOT/fuzz/$t.dict" ]] && dict=(-dict="$ROOT/fuzz/$t.dict")
-    # A run that takes a second on one input is a hang; 4 MB is the largest file the game reads.
+    # An input that runs a minute is a hang (the first template with the audio manager synthesises
+    # every clip once, which takes seconds on a small machine); 4 MB is the largest file the game
+    # reads.
     (cd "$work" && ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" \
-      "$dir/$t" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      "$dir/$t" -max_total_time="$FUZZ_SECONDS" -timeout=60 -rss_limit_mb=2048 -max_len=65536 \
       -print_final_stats=1 "${dict[@]}" -artifact_prefix="$work/" \
       "$work/corpus" "$ROOT/fuzz/corpus/$t" >"$work/log.txt" 2>&1) &
     pids+=($!)
