@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,15 +36,6 @@ void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, st
 
 class ReplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-replaytest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   testsupport::RunResult Run(const std::vector<std::string>& args) { return testsupport::RunBinary(HAYRIDE_BINARY, args, dir_); }
   // A headless run of `script` on the test's data folder, recorded to `record` when given.
   testsupport::RunResult Play(const std::string& script, const std::string& seed, const fs::path& record = {}) {
@@ -53,7 +45,8 @@ class ReplayTest : public ::testing::Test {
     if (!record.empty()) args.insert(args.end(), {"--record", record.string()});
     return Run(args);
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-replaytest"};
+  const fs::path dir_ = temp_.path();
 };
 
 // The second launch on a folder is recorded: the bot plays the level, a script's finger swipes,

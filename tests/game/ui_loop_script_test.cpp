@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,15 +24,6 @@ namespace {
 
 class LoopScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-loop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // One launch on the test's data folder; answers the `state` lines it printed.
   std::vector<nlohmann::json> Launch(const std::string& script, std::vector<std::string> extra = {}) {
     std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
@@ -46,7 +38,8 @@ class LoopScriptTest : public ::hayride::testing_support::ProcessStateTest {
       if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
     return states;
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-loop"};
+  const fs::path dir_ = temp_.path();
 };
 
 // From the menu to the result screen: the opening story (on a first launch) skipped, Play, then
