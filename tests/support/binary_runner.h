@@ -85,8 +85,10 @@ inline RunResult RunBinary(const std::string& binary, const std::vector<std::str
     return r;
   }
 
-  // Read both streams until they close; a run that hangs is killed.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // Read both streams until they close; a run that hangs is killed. The guard is generous: a
+  // sanitized build on a small, busy machine plays minutes of game time far slower than here,
+  // and ctest's own limit (300 s) still sits above it.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&r.out, &r.err};
   int open = 2;
