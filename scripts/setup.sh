@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Puts everything Hayride needs to build, test and play on a Debian 12 machine:
-#   1. the Debian packages (compiler, CMake, SDL2 and friends, Box2D, SQLite, JSON, test and
-#      benchmark libraries, the CJK font, Node.js for the art), only those that are missing;
+#   1. the Debian packages (g++, and clang for the fuzz targets, CMake, SDL2 and friends, Box2D,
+#      SQLite, JSON, test and benchmark libraries, the CJK font, matplotlib for the balance
+#      report's charts, Node.js for the art), only those that are missing;
 #   2. the emoji art (`@twemoji/svg`) into node_modules/, from the committed package-lock.json,
 #      only when it is missing or the lock changed since the last install.
 # Safe to run any number of times: a machine that has it all is left alone.
@@ -15,6 +16,7 @@ die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
 
 APT_PACKAGES=(
   g++
+  clang
   cmake
   pkg-config
   libsdl2-dev
@@ -29,6 +31,7 @@ APT_PACKAGES=(
   libbenchmark-dev
   libfontconfig-dev
   fonts-wqy-microhei
+  python3-matplotlib
 )
 
 # --- Debian packages ---------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 #include "app/menu_bot.h"
+#include "app/replay.h"
 #include "gameplay/bot/level_bot.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -247,6 +248,21 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
   }
 
   RegisterGameCommands();
+  // A replay is checked whole, and against these settings, before anything starts.
+  std::unique_ptr<Replayer> replayer;
+  if (!options.replay.empty()) {
+    std::string error;
+    auto file = ReplayFile::Load(options.replay, error);
+    if (!file) {
+      std::cerr << "hayride: bad replay: " << error << '\n';
+      return kExitUsage;
+    }
+    replayer = std::make_unique<Replayer>(std::move(*file));
+    if (error = replayer->Prepare(options); !error.empty()) {
+      std::cerr << "hayride: " << options.replay.string() << ": " << error << '\n';
+      return kExitUsage;
+    }
+  }
   // The whole script is checked before anything starts.
   std::optional<Script> script;
   if (!options.script.empty()) {
@@ -269,6 +285,15 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
   if (options.dataDir.empty()) {
     std::cerr << "hayride: there is no folder to keep the saved game in; pass --data-dir DIR\n";
     return kExitFailure;
+  }
+  // A recording starts from a copy of the saved game as it is before the game opens it.
+  std::unique_ptr<Recorder> recorder;
+  if (!options.record.empty()) {
+    recorder = std::make_unique<Recorder>();
+    if (std::string error; !recorder->Begin(options.record, options, seed, error)) {
+      std::cerr << "hayride: " << error << '\n';
+      return kExitUsage;
+    }
   }
   if (std::string error; !hr::PlayerPrefs::Open(options.dataDir, error)) {
     std::cerr << "hayride: cannot open the saved game: " << error << '\n';
@@ -330,12 +355,25 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     if (window) renderer->Install(engine);
     else headless = std::make_unique<HeadlessLoop>(engine, *renderer, options.drawEveryFrame);
     hr::Input::Install(engine);
+    if (code == kExitOk && recorder) {
+      if (std::string error; !recorder->Attach(engine, error)) {
+        std::cerr << "hayride: " << error << '\n';
+        code = kExitUsage;
+      }
+    }
+    if (replayer) replayer->Attach(engine);
 
     if (code != kExitOk) {
-      // The picture could not be made at the size asked for (said above).
+      // The picture could not be made at the size asked for, or the recording could not start
+      // (said above).
     } else if (buildScene && !buildScene(engine, options)) {
       std::cerr << "hayride: the game could not start\n";
       code = kExitUsage;
+    } else if (replayer) {
+      code = replayer->Run(
+          engine, [h = headless.get()](double seconds) { h->RunFor(seconds); },
+          [h = headless.get()](double seconds, const std::function<bool()>& done) { return h->RunUntil(seconds, done); },
+          std::cout, std::cerr);
     } else if (options.autoplay && !script) {
       // A bot run is watched through its log: each level started and settled is a line.
       if (!options.log) hr::Log::SetMinLevel(hr::LogLevel::Info);
@@ -351,7 +389,12 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
       if (options.autoplay) SetLoopAutoplay(true);
       ScriptContext ctx(engine, std::cout);
       ctx.options = &options;
-      ctx.interrupted = StopSignalled;
+      // A stop signal seen between two commands closes the game as one seen mid-wait does.
+      ctx.interrupted = [&engine] { return QuitOnStopSignal(engine); };
+      if (recorder)
+        ctx.commandStarting = [r = recorder.get()](const std::string& name, const ScriptArgs& args) {
+          r->CommandStarting(name, args);
+        };
       if (window) {
         window->ResetClock();
         ctx.advance = [&engine, w = window.get()](double seconds) { w->RunFor(engine, seconds); };
@@ -368,11 +411,14 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
     } else {
       headless->RunFor(1.0);
     }
+    if (recorder) recorder->Finish();
     engine.Quit();
     engine.render = nullptr;
   }
   hr::AudioSystem::Close();
   hr::PlayerPrefs::Close();
+  // The replay's own saved game goes with it.
+  replayer.reset();
   if (int sig = g_stopSignal; sig != 0) {
     hr::Log::Info(std::string("stopped by ") + (sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal") +
                   "; the game was saved and closed");

@@ -16,7 +16,8 @@ void RegisterBotCommands() {
        .check = [](const ScriptArgs& args) -> std::string {
          return args[0] == "on" || args[0] == "off" ? "" : "expected on or off, got " + args[0];
        },
-       .help = "let the bots play the whole loop (as --autoplay does), or stop them"});
+       .help = "let the bots play the whole loop (as --autoplay does), or stop them",
+       .replayed = false});
   StateFields::Register("autoplay", [](nlohmann::ordered_json& out) { out = LevelBot::IsAutoplay(); });
 }
 

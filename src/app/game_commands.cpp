@@ -403,7 +403,8 @@ void RegisterPanelCommands() {
            [](const ScriptArgs& args, ScriptContext& ctx) {
              if (!PanelShown(args[0])) ctx.Fail("panel " + args[0] + " is not shown");
            },
-       .help = "exit 3 unless the panel is in the registry of shown panels"});
+       .help = "exit 3 unless the panel is in the registry of shown panels",
+       .replayed = false});
 
   ScriptCommands::Register(
       "wait-panel",
@@ -421,7 +422,8 @@ void RegisterPanelCommands() {
          double s = 0;
          return ParseScriptNumber(args[1], 0, kMaxWaitPanelSeconds, "SECONDS", s);
        },
-       .help = "run frames until the panel is shown; exit 3 if it is not within SECONDS"});
+       .help = "run frames until the panel is shown; exit 3 if it is not within SECONDS",
+       .replayed = false});
 
   ScriptCommands::Register(
       "language",
@@ -669,7 +671,8 @@ void RegisterGameCommands() {
              hr::Input::InjectTap(*at);
              RunInjected(ctx);
            },
-       .help = "tap the centre of the first active, interactable node of that name (top panel first)"});
+       .help = "tap the centre of the first active, interactable node of that name (top panel first)",
+       .replayed = false});
 
   ScriptCommands::Register(
       "tap-at",
@@ -682,7 +685,8 @@ void RegisterGameCommands() {
              RunInjected(ctx);
            },
        .check = [](const ScriptArgs& args) { return CheckPoints(args, 1); },
-       .help = "tap at X Y in 1920x1080 reference coordinates (origin top-left)"});
+       .help = "tap at X Y in 1920x1080 reference coordinates (origin top-left)",
+       .replayed = false});
 
   ScriptCommands::Register(
       "drag",
@@ -696,7 +700,8 @@ void RegisterGameCommands() {
              RunInjected(ctx);
            },
        .check = [](const ScriptArgs& args) { return CheckPoints(args, 2); },
-       .help = "drag one finger from X1 Y1 to X2 Y2 over SECONDS (reference coordinates)"});
+       .help = "drag one finger from X1 Y1 to X2 Y2 over SECONDS (reference coordinates)",
+       .replayed = false});
 
   ScriptCommands::Register(
       "shot",
@@ -711,7 +716,8 @@ void RegisterGameCommands() {
        .check = [](const ScriptArgs& args) -> std::string {
          return std::filesystem::path(args[0]).extension() == ".png" ? "" : "the file must end in .png";
        },
-       .help = "save what the screen shows now as a PNG file"});
+       .help = "save what the screen shows now as a PNG file",
+       .replayed = false});
 
   ScriptCommands::Register(
       "clock",
@@ -728,7 +734,8 @@ void RegisterGameCommands() {
          double s = 0;
          return ParseClockShift(args[0], s);
        },
-       .help = "move the local wall clock forward (+S) or back (-S), at most 100 years from the real time"});
+       .help = "move the local wall clock forward (+S) or back (-S), at most 100 years from the real time",
+       .replayed = false});
 
   ScriptCommands::Register(
       "focus",
@@ -739,7 +746,8 @@ void RegisterGameCommands() {
        .check = [](const ScriptArgs& args) -> std::string {
          return args[0] == "lost" || args[0] == "gained" ? "" : "expected lost or gained, got " + args[0];
        },
-       .help = "the game loses or regains the focus (as when the player leaves the app)"});
+       .help = "the game loses or regains the focus (as when the player leaves the app)",
+       .replayed = false});
 
   RegisterPanelCommands();
   RegisterShopCommands();

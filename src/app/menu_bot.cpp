@@ -67,8 +67,8 @@ void MenuBot::OnDestroy() {
   if (g_menuBot.Get() == this) g_menuBot = nullptr;
 }
 
-bool MenuBot::Tap(std::string_view nodeName) {
-  auto at = hr::Input::FindTapTarget(nodeName);
+bool MenuBot::Tap(std::string_view nodeName, hr::Node* within) {
+  auto at = within ? hr::Input::FindTapTarget(nodeName, within) : hr::Input::FindTapTarget(nodeName);
   if (!at) return false;
   hr::Input::InjectTap(*at);
   lastTap_ = std::string(nodeName);
@@ -84,29 +84,30 @@ void MenuBot::Update() {
   if (Shown("TransitionPanel")) return;
   // A rewarded video is watched to the end: it closes by itself once the reward is earned.
   if (Showing("HouseAdRewarded")) return;
+  // An interstitial can be closed once its seconds have run out. It comes up over the result
+  // screen the bot has already left from, so it is looked at before that screen holds the bot.
+  if (Showing("HouseAdInterstitial")) {
+    wait_ -= dt;
+    if (wait_ <= 0) Tap("BtnClose");
+    return;
+  }
   if (OnSettlement(dt)) return;
   wait_ -= dt;
   if (wait_ > 0) return;
   if (Showing("HouseAdConsent") && Tap("BtnAccept")) return;
-  // An interstitial can be closed once its seconds have run out.
-  if (Showing("HouseAdInterstitial")) {
-    Tap("BtnClose");
-    return;
-  }
   GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
   if (level && level->IsInPlayGame()) return;
   // The first-run guide: tap what its hand points at, or pass a page of words.
   if (Shown("NewTutorialPanel") && (Tap("BtnTutorialTarget") || Tap("BtnBG"))) return;
   if (VisitFarm()) return;
-  if (Shown("MainPanel") && !CloseSomething()) {
-    if (!farmVisited_ && Tap("BtnFarm")) return;
-    if (Tap("BtnStart")) {
-      ++starts_;
-      farmVisited_ = false;
-    }
-    return;
+  // One tap a turn: a second tap aimed in the same frame would land after the first has
+  // changed the screen, on whatever lies beneath.
+  if (CloseSomething() || !Shown("MainPanel")) return;
+  if (!farmVisited_ && Tap("BtnFarm")) return;
+  if (Tap("BtnStart")) {
+    ++starts_;
+    farmVisited_ = false;
   }
-  CloseSomething();
 }
 
 bool MenuBot::OnSettlement(float dt) {
@@ -147,10 +148,21 @@ bool MenuBot::VisitFarm() {
 }
 
 // Closes the pop-up or screen in front of the menu: the reward pop-up, a dialog, the panels
-// the menu opens by itself. True when something was tapped.
+// the menu opens by itself. Only the newest shown panel is looked at, so a button of a screen
+// that is closing, or of the menu itself, is never taken for a way out. True when something
+// was tapped.
 bool MenuBot::CloseSomething() {
-  for (const char* name : {"BtnReceive", "BtnOK", "BtnBG", "BtnClose", "BtnSkip", "BtnBack"})
-    if (Tap(name)) return true;
+  if (!UIManager::HasInstance()) return false;
+  UIManager& ui = *UIManager::Instance();
+  const std::vector<std::string> shown = ui.ShowedPanelNames();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    if (*it == "MainPanel" || *it == "GamePanel" || *it == "GoldPanel" || *it == "TransitionPanel") continue;
+    BasePanel* panel = ui.FindShowed(*it);
+    if (!panel) return false;
+    for (const char* name : {"BtnReceive", "BtnOK", "BtnBG", "BtnClose", "BtnSkip", "BtnBack", "BtnMain", "BtnLeave"})
+      if (Tap(name, panel->node())) return true;
+    return false;
+  }
   return false;
 }
 

@@ -39,7 +39,7 @@ class MenuBot : public hr::Component {
   void OnDestroy() override;
 
  private:
-  bool Tap(std::string_view nodeName);
+  bool Tap(std::string_view nodeName, hr::Node* within = nullptr);
   bool OnSettlement(float dt);
   bool CloseSomething();
   // The farm visit before each level: from the menu to the farm, buy what pays back soonest,

@@ -48,6 +48,7 @@ constexpr Spec kSpecs[] = {
     {"--log", Kind::Flag},        {"--frame-time", Kind::Value}, {"--test-data", Kind::Flag},
     {"--all-unlock", Kind::Flag}, {"--autoplay", Kind::Flag},   {"--analytics-log", Kind::Value},
     {"--draw-every-frame", Kind::Flag}, {"--screen", Kind::Value},
+    {"--record", Kind::Value},    {"--replay", Kind::Value},
 };
 
 const Spec* FindSpec(std::string_view name) {
@@ -71,6 +72,8 @@ std::string Apply(Options& o, std::string_view name, std::string_view value) {
   else if (name == "--assets") o.assetsDir = fs::path(value);
   else if (name == "--script") o.script = fs::path(value);
   else if (name == "--analytics-log") o.analyticsLog = fs::path(value);
+  else if (name == "--record") o.record = fs::path(value);
+  else if (name == "--replay") o.replay = fs::path(value);
   else if (name == "--seed") {
     uint64_t seed = 0;
     if (!ParseU64(value, seed))
@@ -143,6 +146,24 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.help) return r;  // --help wins over whatever follows
   }
 
+  if (!o.replay.empty()) {
+    // A replay brings the run's own options and saved game, and plays headless without help.
+    const std::pair<bool, const char*> clashes[] = {
+        {!o.script.empty(), "--script"},   {o.autoplay, "--autoplay"},       {!o.record.empty(), "--record"},
+        {o.seed.has_value(), "--seed"},    {o.frameTimeGiven, "--frame-time"}, {o.screenWidth > 0, "--screen"},
+        {o.testData, "--test-data"},       {o.allUnlock, "--all-unlock"},     {!o.dataDir.empty(), "--data-dir"},
+    };
+    for (auto [given, name] : clashes)
+      if (given) {
+        r.error = std::string(name) + " does not go with --replay: the replay brings its own run";
+        return r;
+      }
+    o.headless = true;
+  }
+  if (!o.record.empty() && !o.headless && !o.script.empty()) {
+    r.error = "--record with a window records a player, not a script: add --headless";
+    return r;
+  }
   if (o.frameTimeGiven && !o.headless) {
     r.error = "--frame-time only applies with --headless";
     return r;
@@ -225,6 +246,11 @@ std::string UsageText() {
   --autoplay        let the game play itself: the menu, the levels, the results
   --analytics-log FILE
                     write every analytics event to FILE, one JSON line each
+  --record FILE     write a replay of the run to FILE: the seed, the settings'
+                    digest, the saved game it started from and every input
+  --replay FILE     play a replay back headless (no script, no bot) and print
+                    the state it ends in; exit 2 if it was made with other
+                    settings or is damaged, 3 if it ends another way
 
 Script commands, one per line ('#' starts a comment):
 )";
@@ -242,8 +268,9 @@ Script commands, one per line ('#' starts a comment):
     text += line + "\n";
   }
   text += R"(
-Exit codes: 0 done, 1 run-time failure, 2 bad arguments, script or settings,
-3 a script expectation failed, 128 + N stopped by signal N (SIGINT, SIGTERM).
+Exit codes: 0 done, 1 run-time failure, 2 bad arguments, script, replay or settings,
+3 a script expectation failed or a replay ended another way,
+128 + N stopped by signal N (SIGINT, SIGTERM).
 )";
   return text;
 }

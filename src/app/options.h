@@ -14,8 +14,8 @@ namespace hayride {
 enum ExitCode : int {
   kExitOk = 0,           // the run is done
   kExitFailure = 1,      // something broke at run time (no window, an uncaught error)
-  kExitUsage = 2,        // bad arguments, a bad script or bad settings
-  kExitExpectation = 3,  // a script expectation failed
+  kExitUsage = 2,        // bad arguments, a bad script or replay, or bad settings
+  kExitExpectation = 3,  // a script expectation failed, or a replay ended another way
   // 128 + N: stopped by signal N (SIGINT, SIGTERM), after closing the game cleanly.
 };
 
@@ -47,6 +47,8 @@ struct Options {
   bool allUnlock = false;
   bool autoplay = false;
   std::filesystem::path analyticsLog;  // --analytics-log: one JSON line per analytics event
+  std::filesystem::path record;        // --record: write a replay of the run to this file
+  std::filesystem::path replay;        // --replay: play this recording back headless
 };
 
 struct ParsedOptions {

@@ -126,25 +126,29 @@ std::vector<Entry>& Commands() {
                   .usage = "wait SECONDS",
                   .handler = Wait,
                   .check = CheckSeconds,
-                  .help = "run frames until SECONDS (at most 86400) of unscaled time have passed"}});
+                  .help = "run frames until SECONDS (at most 86400) of unscaled time have passed",
+                  .replayed = false}});
     l.push_back({"state",
                  {.minArgs = 0,
                   .maxArgs = 0,
                   .usage = "state",
                   .handler = State,
-                  .help = "print one line of JSON describing the game"}});
+                  .help = "print one line of JSON describing the game",
+                  .replayed = false}});
     l.push_back({"expect",
                  {.minArgs = 2,
                   .maxArgs = 2,
                   .usage = "expect KEY VALUE",
                   .handler = Expect,
-                  .help = "check a field of the state (a.b for nested fields); exit 3 if it differs"}});
+                  .help = "check a field of the state (a.b for nested fields); exit 3 if it differs",
+                  .replayed = false}});
     l.push_back({"quit",
                  {.minArgs = 0,
                   .maxArgs = 0,
                   .usage = "quit",
                   .handler = [](const ScriptArgs&, ScriptContext& ctx) { ctx.Quit(); },
-                  .help = "end the run (exit 0)"}});
+                  .help = "end the run (exit 0)",
+                  .replayed = false}});
     return l;
   }();
   return list;
@@ -349,6 +353,7 @@ int Script::Run(ScriptContext& ctx, std::ostream& errors) const {
       return kExitFailure;
     }
     try {
+      if (ctx.commandStarting) ctx.commandStarting(line.name, line.args);
       cmd->handler(line.args, ctx);
     } catch (const std::exception& e) {
       ctx.out().flush();

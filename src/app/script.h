@@ -63,6 +63,8 @@ class ScriptContext {
   // True when the run has been asked to stop from outside (a signal): the runner stops before
   // the next command. Unset: never.
   std::function<bool()> interrupted;
+  // Called with each command just before it runs (a recording of the run listens here).
+  std::function<void(const std::string& name, const ScriptArgs& args)> commandStarting;
 
   // Marks an expectation as failed: the runner prints `FILE:LINE: expectation failed: WHAT`
   // and the run ends with exit code 3. The command should return right after.
@@ -95,6 +97,10 @@ struct ScriptCommand {
   std::function<std::string(const ScriptArgs& args)> check{};
   // One line for --help.
   std::string help{};
+  // Whether a recording of the run (--record) keeps the command, to run it again when the run is
+  // played back. False for commands that only look or wait, and for those that act through the
+  // pointer, the focus or the clock: the recording keeps those inputs by themselves.
+  bool replayed = true;
 
   static constexpr int kAnyCount = -1;
 };

@@ -51,7 +51,18 @@ UserCityData UserCityData::GetLocalData() {
     Prefs().SaveData(K::isNewCityData, false);
     return data;
   }
-  if (IsFirstRun(K::UpgradeCityData)) UpgradeCityData();
+  if (IsFirstRun(K::UpgradeCityData)) {
+    if (PlayerPrefsGame::HasData(K::ActiveCityId)) {
+      // The copy writes ActiveCityId last, just before its flag: with it stored, the copy is done
+      // and only the flag was lost. Copying again would put the legacy values over the player's.
+      hr::Log::Warning(Format(
+          "flag \"{0}\" is missing but \"{1}\" is stored; the city keys are loaded and the flag is written back",
+          PlayerPrefsGame::KeyText(K::UpgradeCityData), PlayerPrefsGame::KeyText(K::ActiveCityId)));
+      Prefs().SaveData(K::UpgradeCityData, false);
+    } else {
+      UpgradeCityData();
+    }
+  }
 
   data.unlockedCity_ = LoadInt(K::UnlockedCityData, PlayerPrefsGame::DefaultInt);
   data.curCityId_ = LoadInt(K::CurCityIdData, PlayerPrefsGame::DefaultInt);

@@ -145,9 +145,11 @@ StoreReceipt GoldStore::BuySkillDurationLv(UserData& user, int id, int whichNum)
 StoreReceipt GoldStore::BuyIncome(UserData& user, int id, int whichNum) {
   return Guard("BuyIncome", id, [&] {
     const IncomeProduct& product = GetIncomeProduct(id);
+    const int64_t gold = SaturatingMul(StoreServices::instance().FarmIncomePerSecond(), product.amount);
+    // A farm that earns nothing yet would turn the diamonds into no gold at all.
+    if (gold <= 0) return StoreReceipt::limit;
     StoreReceipt receipt = BuyProduct(user, product, whichNum);
     if (receipt != StoreReceipt::successed) return receipt;
-    const int64_t gold = SaturatingMul(StoreServices::instance().FarmIncomePerSecond(), product.amount);
     user.AddGold(gold);
     StoreServices::instance().ShowGoldReward(ProjectHelper::ShowNumber(gold));
     Track(TrackEventName::Numbered(TrackEventName::IncomeProduct, id));

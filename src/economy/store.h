@@ -44,7 +44,8 @@ class GoldStore : public AbsProductExchange {
   // idError for a weapon not owned, limit at the track's countMax; the caller raises the level.
   StoreReceipt BuySkillSizeLv(UserData& user, int id, int whichNum);
   StoreReceipt BuySkillDurationLv(UserData& user, int id, int whichNum);
-  // Pays the farm's income per second × the pack's amount in gold.
+  // Pays the farm's income per second × the pack's amount in gold. While the farm earns nothing
+  // the pack is refused (limit) and costs nothing.
   StoreReceipt BuyIncome(UserData& user, int id, int whichNum);
   // whichNum: the number owned after the purchase. The farm checks the limit and records it.
   StoreReceipt BuyFarmAnimal(UserData& user, int id, int whichNum);

@@ -3,14 +3,27 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <sys/resource.h>
+
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/process_memory.h"
 #include "engine/random.h"
 #include "engine/routines.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 
 namespace hr {
+
+int64_t PeakResidentKiB() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) throw std::runtime_error("getrusage failed");
+#if defined(__APPLE__)
+  return static_cast<int64_t>(usage.ru_maxrss) / 1024;  // bytes there
+#else
+  return static_cast<int64_t>(usage.ru_maxrss);  // KiB on Linux
+#endif
+}
 
 namespace {
 Engine* g_engine = nullptr;
@@ -94,6 +107,7 @@ void Engine::SetFocus(bool hasFocus) {
   if (focusReported_ && focus_ == hasFocus) return;
   focusReported_ = true;
   focus_ = hasFocus;
+  if (focusDelivered) focusDelivered(hasFocus);
   scene_->SendApplicationFocus(hasFocus);
 }
 

@@ -61,6 +61,8 @@ class Engine {
   // Hooks of the platform pieces above the core (input, rendering).
   std::vector<std::function<void()>> frameBegin;
   std::function<void()> render;
+  // Sees every focus report that is delivered (a recording of the run keeps them).
+  std::function<void(bool hasFocus)> focusDelivered;
 
  private:
   EngineConfig config_;

@@ -22,7 +22,9 @@ void AppendKey(std::string& out, std::string_view key) {
     out += key;
   } else {
     out += '[';
-    out += Json(std::string(key)).dump();
+    // Keys may come from text that was never checked as UTF-8 (the nesting scan runs before the
+    // parser): bytes that are not UTF-8 show as U+FFFD instead of throwing.
+    out += Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace);
     out += ']';
   }
 }

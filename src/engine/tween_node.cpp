@@ -101,6 +101,8 @@ typename ValueTween<T>::Path OffsetPath(std::vector<T> offsets, bool snapping = 
     T v = start + AlongWaypoints(w, e);
     if constexpr (std::is_same_v<T, Vec3>) {
       if (snapping) v = {std::round(v.x), std::round(v.y), std::round(v.z)};
+    } else {
+      (void)snapping;  // only positions snap
     }
     return v;
   };

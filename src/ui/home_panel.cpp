@@ -273,9 +273,9 @@ void HomePanel::ShowBalances(bool instant) {
   };
   shownGold_ = roll(shownGold_, gold);
   shownDiamond_ = roll(shownDiamond_, diamond);
-  if (TxtGold) TxtGold->SetText(ProjectHelper::ShowNumber(static_cast<int64_t>(std::llround(shownGold_)), false));
+  if (TxtGold) TxtGold->SetText(ProjectHelper::ShowNumber(ProjectHelper::RoundCount(shownGold_), false));
   if (TxtDiamond)
-    TxtDiamond->SetText(ProjectHelper::ShowNumber(static_cast<int64_t>(std::llround(shownDiamond_)), true));
+    TxtDiamond->SetText(ProjectHelper::ShowNumber(ProjectHelper::RoundCount(shownDiamond_), true));
 }
 
 void HomePanel::SetUpData(const PanelData& panelData) {

@@ -36,7 +36,7 @@ void RadioPanel::InitPanel() {
   ImgResultPrize = GetChildComponentByName<hr::Image>("ImgResultPrize");
   ProposalPanel = FindNode(node(), "ProposalPanel");
   ResultPanel = FindNode(node(), "ResultPanel");
-  auto close = [this] {
+  auto close = [] {
     checkin_ui::PlayClose();
     UIManager::Instance()->ClosePanel<RadioPanel>();
   };

@@ -309,6 +309,12 @@ void SettlementPanel::BtnPickGoldOnClick() {
   LeaveWithInterstitialRule();
 }
 
+void SettlementPanel::OnApplicationQuit() {
+  if (!isPass_ || paid_ || !UIManager::HasInstance() || !UIManager::Instance()->IsShowed(panelName)) return;
+  if (GameLogicController* level = Level()) paidDiamonds_ = level->PickupSettleDiamond(1);
+  paid_ = true;
+}
+
 void SettlementPanel::Close() {
   // Shown again without a new settlement, the screen can still be left (paying nothing more).
   leaving_ = false;

@@ -41,6 +41,9 @@ class SettlementPanel : public BasePanel {
   void InitPanel() override;
   void RefreshPanel() override;
   void Close() override;
+  // Quitting on a passed level's screen before a collect pays the diamonds once, as a collect
+  // would: the level is already stored as passed, so nothing would offer them again.
+  void OnApplicationQuit() override;
 
   void BtnPickGoldOnClick();
   void BtnAdsOnClick();

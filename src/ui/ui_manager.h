@@ -82,6 +82,8 @@ class UIManager : public MonoSingleton<UIManager> {
 
   // --- queries for tools, scripts and tests ------------------------------------------------
   bool IsShowed(std::string_view name) const { return Showed(name) != nullptr; }
+  // The shown panel of that name, or null (no warning: for tools and bots that probe).
+  BasePanel* FindShowed(std::string_view name) const { return Showed(name); }
   std::vector<std::string> ShowedPanelNames() const;
   // The return stack, bottom first.
   std::vector<BasePanel*> StackedPanels() const;

@@ -13,6 +13,8 @@ namespace {
 int64_t g_shiftMillis = 0;
 bool g_pinned = false;
 int64_t g_pinnedMillis = 0;
+std::function<int64_t()> g_source;
+std::function<void(double)> g_moved;
 
 // Days from 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -49,7 +51,13 @@ int64_t RealLocalMillis() {
 }
 }  // namespace
 
-int64_t GameClock::LocalMillis() { return (g_pinned ? g_pinnedMillis : RealLocalMillis()) + g_shiftMillis; }
+int64_t GameClock::LocalMillis() {
+  return (g_pinned ? g_pinnedMillis : g_source ? g_source() : RealLocalMillis()) + g_shiftMillis;
+}
+
+int64_t GameClock::SystemLocalMillis() { return RealLocalMillis(); }
+void GameClock::SetRealTimeSource(std::function<int64_t()> source) { g_source = std::move(source); }
+void GameClock::SetMoveObserver(std::function<void(double)> moved) { g_moved = std::move(moved); }
 
 DateTime GameClock::LocalNow() { return FromLocalMillis(LocalMillis()); }
 
@@ -58,6 +66,7 @@ bool GameClock::Advance(double seconds) {
     hr::Log::Warning("game clock: a move of " + std::to_string(seconds) + " s is not a time; the clock stays");
     return false;
   }
+  if (g_moved) g_moved(seconds);
   // Summed in double, where neither the move nor the limit can overflow, then clamped.
   const double limit = kMaxShiftSeconds * 1000.0;
   double wanted = static_cast<double>(g_shiftMillis) + seconds * 1000.0;

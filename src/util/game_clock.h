@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace hayride {
 
@@ -39,6 +40,13 @@ class GameClock {
   static void Pin(const DateTime& local);
   static void Release();
   static bool IsPinned();
+
+  // For recording and playing back a run: `source`, when set, answers the real local time (in
+  // local-epoch milliseconds) in place of the system clock; `moved` sees every Advance made.
+  static void SetRealTimeSource(std::function<int64_t()> source);
+  static void SetMoveObserver(std::function<void(double seconds)> moved);
+  // The system clock's local time, whatever the source.
+  static int64_t SystemLocalMillis();
 
   // Conversions between local-epoch milliseconds and calendar fields.
   static int64_t ToLocalMillis(const DateTime& local);

@@ -61,6 +61,15 @@ std::string ProjectHelper::ShowNumber(float num, bool decimalPoint) {
   return std::to_string(TruncatedInt(num));
 }
 
+int64_t ProjectHelper::RoundCount(double v) {
+  if (std::isnan(v)) return 0;
+  // 2^63 is the first double past the int64 range; llround is undefined from there on.
+  constexpr double kEdge = 9223372036854775808.0;
+  if (v >= kEdge) return std::numeric_limits<int64_t>::max();
+  if (v <= -kEdge) return std::numeric_limits<int64_t>::min();
+  return std::llround(v);
+}
+
 std::string ProjectHelper::PercentString(float value) {
   // Halves (of the product in single precision) go to the even neighbour; the text has no sign.
   const float p = std::fabs(value * 100.0f);

@@ -17,6 +17,9 @@ class ProjectHelper {
   static std::string ShowNumber(int64_t num, bool decimalPoint = true);
   static std::string ShowNumber(float num, bool decimalPoint = true);
   static std::string PercentString(float value);
+  // `v` rounded to the nearest whole number (halves away from zero) and held to the int64 range;
+  // what is not a number reads 0. For counters that roll in doubles towards a stored balance.
+  static int64_t RoundCount(double v);
   static float TempDiscount(float price, int num);
   static std::string ToFString(hr::Vec3 vec);
   static std::string ToFString(hr::Vec2 vec);

@@ -76,6 +76,17 @@ TEST(Options, ParsesEveryOptionInBothSpellings) {
        }},
       {{"--frame-time", "0.05", "--headless"}, [](const Options& o) { EXPECT_DOUBLE_EQ(o.frameTime, 0.05); }},
       {{"--seed", "1", "--seed", "2"}, [](const Options& o) { EXPECT_EQ(o.seed, 2u); }},
+      // A replay always plays headless; a window's run can be recorded.
+      {{"--replay", "bug.replay", "--log"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.headless);
+         EXPECT_EQ(o.replay, fs::path("bug.replay"));
+       }},
+      {{"--record=bug.replay", "--autoplay"},
+       [](const Options& o) {
+         EXPECT_FALSE(o.headless);
+         EXPECT_EQ(o.record, fs::path("bug.replay"));
+       }},
       // --help answers at once, whatever follows it.
       {{"--help", "--bogus"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
       {{"-h"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
@@ -113,6 +124,10 @@ TEST(Options, RejectsBadArgumentsWithOneClearMessage) {
       {{"--frame-time", "0.1"}, "--frame-time only applies with --headless"},
       {{"--draw-every-frame"}, "--draw-every-frame only applies with --headless"},
       {{"--script", "/no/such/dir/s.txt"}, "script file not found: '/no/such/dir/s.txt'"},
+      // A replay brings its own saved game: it must never be pointed at the player's.
+      {{"--replay", "r", "--data-dir", "d"}, "--data-dir does not go with --replay"},
+      {{"--replay", "r", "--record", "r2"}, "--record does not go with --replay"},
+      {{"--record", "r", "--script", "s.txt"}, "--record with a window records a player, not a script"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

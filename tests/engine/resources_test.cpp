@@ -404,6 +404,7 @@ TEST(ResourcesTest, LoadErrorsNameTheFileAndThePlace) {
   assets.Write("folder/x.json", "{}");
   // Deep enough to overflow the parser's stack if it were parsed.
   assets.Write("deep.json", R"({"level": {"list": [1, )" + std::string(100000, '[') + std::string(100000, ']') + "]}}");
+  assets.Write("deep_bad_key.json", "{\"a\xb1\": " + std::string(300, '[') + std::string(300, ']') + "}");
   assets.Write("huge.json", "[" + std::string(Resources::kMaxFileBytes - 1, ' ') + "]");
   // Files that never end: reading them must not even begin.
   fs::create_symlink("/dev/zero", assets.dir() / "zero.json");
@@ -420,6 +421,8 @@ TEST(ResourcesTest, LoadErrorsNameTheFileAndThePlace) {
       {"missing.json", assets.Name("missing.json") + ": cannot open (No such file or directory)"},
       {"folder", assets.Name("folder") + ": is a folder, not a file"},
       {"deep.json", assets.Name("deep.json") + ": $.level.list[1][0][0][0]"},
+      // A key that is not UTF-8 on the way to the deep part is named, not a throw.
+      {"deep_bad_key.json", assets.Name("deep_bad_key.json") + ": $[\"a\xef\xbf\xbd\"][0][0]"},
       {"huge.json", assets.Name("huge.json") + ": 4194305 bytes is too large (at most 4194304 bytes)"},
       {"zero.json", assets.Name("zero.json") + ": is not a regular file"},
       {"pipe.json", assets.Name("pipe.json") + ": is not a regular file"},

@@ -174,6 +174,29 @@ TEST_F(RecordCityMigrationTest, LegacyKeysAreCopiedOnceAndKept) {
   EXPECT_EQ(UserCityData::GetLocalData().UnlockedCity(), 1);
 }
 
+// A lost copy flag (a damaged store) after the player moved on: the copy is not run again, so
+// neither the legacy values nor the reset of the active city replace the player's.
+TEST_F(RecordCityMigrationTest, ALostCopyFlagKeepsTheCityKeys) {
+  const Rows stored = {{"isNewCityData", Int(0)},
+                       {"UnlockedCity", Int(0)},
+                       {"CurCityId", Int(0)},
+                       {"UnlockedCityLevel", Str(R"({"0":2})")},
+                       {"UnlockedCityData", Int(1)},
+                       {"CurCityIdData", Int(1)},
+                       {"UnlockedCityLevelData", Str(R"({"0":9,"1":4})")},
+                       {"ActiveCityId", Int(1)}};
+  Put(stored);
+  UserCityData city = UserCityData::GetLocalData();
+  Rows expected = stored;
+  expected.insert({"UpgradeCityData", Int(0)});
+  EXPECT_EQ(Store(), expected);
+  EXPECT_EQ(city.UnlockedCity(), 1);
+  EXPECT_EQ(city.CurCityId(), 1);
+  EXPECT_EQ(city.ActiveCityId(), 1);
+  EXPECT_EQ(*city.UnlockedCityLevel().Find(1), 4);
+  EXPECT_TRUE(Logged(hr::LogLevel::Warning, "\"UpgradeCityData\""));
+}
+
 TEST_F(RecordCityMigrationTest, APartialLegacyStoreStillGivesAUsableRecord) {
   LegacyStore({{"UnlockedCity", Int(1)}});
   UserCityData city = UserCityData::GetLocalData();

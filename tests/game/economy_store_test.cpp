@@ -262,6 +262,14 @@ TEST_F(EconomyStoreTest, IncomePackPaysItsSecondsOfFarmIncome) {
   EXPECT_EQ(Store().BuyIncome(*user_, 0, 1), StoreReceipt::notEnoughGold);
   EXPECT_EQ(StoredGold(), 7700);
 
+  // A farm that earns nothing yet gives no gold, so the pack is refused and its diamonds kept.
+  SetFarmIncome(0);
+  user_->SetDiamond(30);
+  EXPECT_EQ(Store().BuyIncome(*user_, 0, 1), StoreReceipt::limit);
+  EXPECT_EQ(StoredDiamond(), 30);
+  EXPECT_EQ(StoredGold(), 7700);
+  EXPECT_EQ(shown_.size(), 1u) << "no pop-up of 0 gold";
+
   // A farm earning more than 600 seconds of it fit in the balance fills the balance.
   SetFarmIncome(std::numeric_limits<int64_t>::max() / 100);
   user_->SetDiamond(30);

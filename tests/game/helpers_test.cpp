@@ -2,7 +2,9 @@
 #include "support/process_state.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -55,6 +57,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowNumberFloat,
                                            FloatCase{kNaN, "0"}, FloatCase{-5e9f, "-2147483648"},
                                            FloatCase{-kInf, "-2147483648"},
                                            FloatCase{kInf, "340282319518164021036097470464B"}));
+
+// A balance read as a double (the largest gold a saved game can hold reads as 2^63) rounds to a
+// count the int64 texts can show, never past the range into a negative number.
+TEST(ProjectHelperTest, RoundCountHoldsToTheInt64Range) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  const std::pair<double, int64_t> cases[] = {
+      {2.5, 3}, {-2.5, -3}, {1234567.4, 1234567}, {0.0, 0}, {std::nan(""), 0},
+      {static_cast<double>(kMax), kMax}, {1e30, kMax}, {std::numeric_limits<double>::infinity(), kMax},
+      {-1e30, kMin}, {9007199254740993.0, 9007199254740992}};
+  for (const auto& [v, want] : cases) EXPECT_EQ(ProjectHelper::RoundCount(v), want) << v;
+}
 
 struct PercentCase {
   float value;

@@ -71,6 +71,39 @@ TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) 
   EXPECT_EQ(MenuBot::instance()->starts(), 1) << "from the menu's Play button";
 }
 
+// The player quits on the result screen of a passed level: the level is stored as passed, so the
+// diamonds are paid on the way out, once, and a collect that was made first is not paid again.
+TEST(LevelRunBot, QuittingOnTheResultScreenPaysTheUncollectedDiamondsOnce) {
+  for (bool collectFirst : {false, true}) {
+    SCOPED_TRACE(collectFirst ? "collected, then quit" : "quit before collecting");
+    BotRun run(11);
+    const int before = run.Root().GetUserData()->Diamond();
+    run.Script("level 0 0\nautoplay on\n");
+    ASSERT_TRUE(run.RunUntilSettled(120));
+    run.Script("autoplay off\nwait 3\n");
+    const int earned = run.Level().CalcDiamond();
+    ASSERT_GT(earned, 0);
+    if (collectFirst) run.Script("tap BtnPickGold\nwait 0.1\n");
+    run.engine->Quit();
+    EXPECT_EQ(run.Root().GetUserData()->Diamond(), before + earned);
+    EXPECT_EQ(hr::PlayerPrefs::GetInt("Diamond", -1), before + earned) << "and stored";
+  }
+}
+
+TEST(LevelRunBot, AnInterstitialOverTheResultScreenIsClosedAndTheLoopGoesOn) {
+  BotRun run(11);
+  // This run's third leave of a result screen shows an interstitial before the menu.
+  SettlementPanel::settleTimes = 3;
+  run.Script("level 0 0\nautoplay on\n");
+  ASSERT_TRUE(run.RunUntilSettled(120));
+  run.engine->RunFor(25.0);
+  SettlementPanel::settleTimes = 0;
+  EXPECT_FALSE(UIManager::Instance()->IsShowed(SettlementPanel::panelName)) << "the result screen was left";
+  EXPECT_TRUE(run.Level().IsInPlayGame()) << "and the bot started the next level";
+  ASSERT_NE(MenuBot::instance(), nullptr);
+  EXPECT_EQ(MenuBot::instance()->starts(), 1);
+}
+
 TEST(LevelRunBot, TheSameSeedAndScriptGiveTheSameGame) {
   std::string first, second;
   for (std::string* out : {&first, &second}) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,15 +18,6 @@ namespace {
 
 class CheckinScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-checkin-run-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // One launch on the test's data folder; the run must end well.
   // `pastTheOpening` puts the first launch's story away before the script.
   std::string Launch(const std::string& script, bool pastTheOpening = true) {
@@ -37,7 +29,8 @@ class CheckinScriptTest : public ::hayride::testing_support::ProcessStateTest {
     EXPECT_EQ(r.code, 0) << script << "\n" << r.err;
     return r.out;
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-checkin-run"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(CheckinScriptTest, TheStoryOfTheFirstLaunchIsStoredOnlyWhenItEndsAndNotShownAgain) {

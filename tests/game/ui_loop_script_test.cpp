@@ -2,7 +2,7 @@
 // launch shows the main menu, Play starts the level, the bot plays it, the result screen is
 // collected (or doubled through a house ad watched to its end) and the menu shows the diamonds
 // added; a relaunch in the middle of the loop shows the menu with what was saved; and with
-// --autoplay the bots go round the whole loop by themselves.
+// --autoplay the bots go round the whole loop by themselves, past the interstitials.
 #include "support/process_state.h"
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,15 +24,6 @@ namespace {
 
 class LoopScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-loop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // One launch on the test's data folder; answers the `state` lines it printed.
   std::vector<nlohmann::json> Launch(const std::string& script, std::vector<std::string> extra = {}) {
     std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
@@ -46,7 +38,8 @@ class LoopScriptTest : public ::hayride::testing_support::ProcessStateTest {
       if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
     return states;
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-loop"};
+  const fs::path dir_ = temp_.path();
 };
 
 // From the menu to the result screen: the opening story (on a first launch) skipped, Play, then
@@ -137,14 +130,29 @@ quit
 }
 
 TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
-  auto states = Launch("wait 0.5\nstate\nwait 110\nstate\nquit\n", {"--autoplay"});
+  // Ten frames a second, as on a slow phone (and quick under the sanitizers): every tap lands
+  // a frame or two after it was aimed, so a bot that aims twice in one frame taps through a
+  // closing screen onto the menu beneath and never gets to Play.
+  auto states = Launch("wait 0.5\nstate\nwait 110\nstate\nquit\n", {"--autoplay", "--frame-time", "0.1"});
   ASSERT_EQ(states.size(), 2u);
   const auto& end = states[1];
   ASSERT_FALSE(end["loopBot"].is_null());
-  EXPECT_GE(end["loopBot"]["starts"].get<int>(), 2) << "Play tapped on the menu level after level";
-  EXPECT_GE(end["loopBot"]["collects"].get<int>() + end["loopBot"]["adCollects"].get<int>(), 2);
-  EXPECT_GE(end["unlockedLevel"].get<int>(), 2);
+  EXPECT_GE(end["loopBot"]["starts"].get<int>(), 3) << "Play tapped on the menu level after level";
+  EXPECT_GE(end["loopBot"]["collects"].get<int>() + end["loopBot"]["adCollects"].get<int>(), 1);
+  EXPECT_GE(end["unlockedLevel"].get<int>(), 1);
   EXPECT_GT(end["diamonds"].get<int>(), states[0]["diamonds"].get<int>());
+}
+
+// Every third result screen leaves through an interstitial that comes up over it; the bot has to
+// close it there, or the loop stops for good at the fourth level. Coarse frames make the levels
+// (lost quickly) cheap to play through.
+TEST_F(LoopScriptTest, WithAutoplayTheLoopGoesOnPastTheInterstitialAfterTheThirdResult) {
+  auto states = Launch("wait 240\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
+  ASSERT_EQ(states.size(), 1u);
+  const auto& end = states[0];
+  EXPECT_GE(end["settleTimes"].get<int>(), 4) << "stuck on the result screen behind the interstitial";
+  EXPECT_GE(end["loopBot"]["starts"].get<int>(), 5);
+  EXPECT_FALSE(end["settlement"].is_object() && end["settlement"]["waitingInterstitial"].get<bool>());
 }
 
 }  // namespace

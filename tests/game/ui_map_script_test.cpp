@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,15 +22,6 @@ namespace {
 
 class MapScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-mapscript-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   testsupport::RunResult Run(const std::string& script) {
     std::ofstream(dir_ / "s.txt", std::ios::trunc) << testsupport::kPastTheOpening << script;
     return testsupport::RunBinary(HAYRIDE_BINARY,
@@ -48,7 +40,8 @@ class MapScriptTest : public ::hayride::testing_support::ProcessStateTest {
     }
     return states;
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-mapscript"};
+  const fs::path dir_ = temp_.path();
 };
 
 // A player's first evening: the bot's first level (seed 1) ends with an S, three stars, the first

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,15 +19,6 @@ namespace {
 
 class PanelScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-panels-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   testsupport::RunResult Run(const std::string& script) {
     std::ofstream(dir_ / "s.txt", std::ios::trunc) << script;
     return testsupport::RunBinary(HAYRIDE_BINARY,
@@ -34,7 +26,8 @@ class PanelScriptTest : public ::hayride::testing_support::ProcessStateTest {
                                    (dir_ / "s.txt").string()},
                                   dir_);
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-panels"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(PanelScriptTest, ADialogAndTheCoverOpenAndCloseThroughTheCommands) {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,15 +22,6 @@ namespace {
 
 class SettlementScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-settle-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // Runs the script after the bot has brought the first level to its result screen; answers
   // the `state` lines it printed.
   std::vector<nlohmann::json> Run(const std::string& afterSettlement) {
@@ -47,7 +39,8 @@ class SettlementScriptTest : public ::hayride::testing_support::ProcessStateTest
       if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
     return states;
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-settle"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(SettlementScriptTest, CollectingPaysTheLevelsDiamondsAndLeavesTheScreen) {

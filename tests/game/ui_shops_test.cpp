@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/binary_runner.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,15 +25,6 @@ namespace {
 template <class Base>
 class ShopScriptBase : public Base {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hayride-shops-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // Runs `script` on the saved game in this test's folder (kept between runs of one test),
   // after the first frame, which opens the main menu the shops go over.
   testsupport::RunResult Run(const std::string& script) {
@@ -50,7 +42,8 @@ class ShopScriptBase : public Base {
       if (!line.empty() && line[0] == '{') gold.push_back(nlohmann::json::parse(line).at("gold").get<int64_t>());
     return gold;
   }
-  fs::path dir_;
+  testsupport::TempFolder temp_{"hayride-shops"};
+  const fs::path dir_ = temp_.path();
 };
 using ShopScriptTest = ShopScriptBase<::hayride::testing_support::ProcessStateTest>;
 

@@ -35,10 +35,12 @@ struct RunResult {
 
 // Runs `binary` with `args`; `home` becomes HOME and holds XDG_DATA_HOME, so nothing lands in the
 // real user folders. `onOutput`, when given, sees the process id and the standard output so far
-// each time more of it arrives (to signal the run once it has reached a point).
+// each time more of it arrives (to signal the run once it has reached a point). `workingDir`, when
+// given, is the folder the run starts in (where relative paths such as a shot's land).
 inline RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
                            const std::filesystem::path& home,
-                           const std::function<void(pid_t, const std::string& out)>& onOutput = {}) {
+                           const std::function<void(pid_t, const std::string& out)>& onOutput = {},
+                           const std::filesystem::path& workingDir = {}) {
   RunResult r;
   std::vector<std::string> envStore;
   for (char** e = environ; *e; ++e) {
@@ -71,6 +73,7 @@ inline RunResult RunBinary(const std::string& binary, const std::vector<std::str
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
   for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) posix_spawn_file_actions_addclose(&actions, fd);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -84,8 +87,10 @@ inline RunResult RunBinary(const std::string& binary, const std::vector<std::str
     return r;
   }
 
-  // Read both streams until they close; a run that hangs is killed.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // Read both streams until they close; a run that hangs is killed. The guard is generous: a
+  // sanitized build on a small, busy machine plays minutes of game time far slower than here,
+  // and ctest's own limit (300 s) still sits above it.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&r.out, &r.err};
   int open = 2;

@@ -35,6 +35,8 @@ struct InputState {
   int primary = 0;
   Vec2 position{};
   bool down = false;
+  std::function<void()> feed;
+  std::function<void(const PointerInput&)> taken;
 };
 
 std::unique_ptr<InputState> g_state;
@@ -203,9 +205,12 @@ bool Input::InjectionPending() { return !State().injected.empty(); }
 void Input::ProcessFrame() {
   InputState& s = State();
   PlayInjected(s);
+  if (s.feed) s.feed();
   // Events queued by a handler run on the next frame.
   std::deque<PointerInput> now;
   now.swap(s.queue);
+  if (s.taken)
+    for (const PointerInput& in : now) s.taken(in);
   for (size_t i = 0; i < now.size(); ++i) {
     const PointerInput& in = now[i];
     // Of several moves in a row only the last one matters for this frame.
@@ -214,6 +219,12 @@ void Input::ProcessFrame() {
       continue;
     Deliver(s, in);
   }
+}
+
+void Input::SetFrameHooks(std::function<void()> feed, std::function<void(const PointerInput&)> taken) {
+  InputState& s = State();
+  s.feed = std::move(feed);
+  s.taken = std::move(taken);
 }
 
 Vec2 Input::PointerPosition() { return State().position; }
@@ -250,6 +261,14 @@ Node* Input::FindTapNode(std::string_view name) {
 
 std::optional<Vec2> Input::FindTapTarget(std::string_view name) {
   Node* n = FindTapNode(name);
+  if (!n) return std::nullopt;
+  return UiScreen::ScreenToReference(n->GetComponent<RectTransform>()->ScreenCenter());
+}
+
+std::optional<Vec2> Input::FindTapTarget(std::string_view name, Node* within) {
+  if (!within) return std::nullopt;
+  UiLayout::Update();
+  Node* n = FindReverse(within, name);
   if (!n) return std::nullopt;
   return UiScreen::ScreenToReference(n->GetComponent<RectTransform>()->ScreenCenter());
 }

@@ -16,6 +16,7 @@
 // gesture's listeners included).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -49,6 +50,8 @@ class Input {
   // searching from the top-most canvas and the top-most panel down (reverse draw order).
   static std::optional<Vec2> FindTapTarget(std::string_view nodeName);
   static Node* FindTapNode(std::string_view nodeName);
+  // The same, searching only `within` and its descendants.
+  static std::optional<Vec2> FindTapTarget(std::string_view nodeName, Node* within);
 
   // Where the followed pointer last was (output pixels), and whether it is down.
   static Vec2 PointerPosition();
@@ -56,6 +59,11 @@ class Input {
 
   // Runs the queue: what the frame-begin hook does.
   static void ProcessFrame();
+
+  // For recording and playing back a run: `feed` runs at the start of each frame's queue and may
+  // Push the inputs of this frame; `taken` sees every input the frame takes from the queue, in
+  // order, before moves are merged. Either may be empty; both are cleared with a new engine.
+  static void SetFrameHooks(std::function<void()> feed, std::function<void(const PointerInput&)> taken);
 };
 
 }  // namespace hr

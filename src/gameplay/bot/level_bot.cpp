@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/process_memory.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "gameplay/abilities/enemy_abilities.h"
@@ -40,8 +41,18 @@ void ForEachInScene(F&& f) {
 
 }  // namespace
 
+namespace {
+std::function<void(const BotHandEvent&)> g_observer;
+void Tell(BotHandEvent::Kind kind, hr::Vec2 from = {}, hr::Vec2 to = {}) {
+  if (g_observer) g_observer({kind, from, to});
+}
+}  // namespace
+
+void LevelBot::SetObserver(std::function<void(const BotHandEvent&)> observer) { g_observer = std::move(observer); }
+
 void LevelBot::SetAutoplay(bool on) {
   if (on == IsAutoplay()) return;
+  Tell(on ? BotHandEvent::Kind::On : BotHandEvent::Kind::Off);
   if (on) {
     hr::Node* n = hr::Node::Create("LevelBot");
     n->MarkPersistent();
@@ -284,6 +295,7 @@ void LevelBot::MaybeUseWeapon() {
   LevelScreen* hud = LevelScreen::Shown();
   if (!hud) return;
   weaponUsed_ = true;
+  Tell(BotHandEvent::Kind::Weapon);
   if (!hud->PressWeaponButton()) return;
   ++weaponsUsed_;
   hr::Log::Info("autoplay: weapon " + std::to_string(equipped->id) + " used in level " + level->LevelLabel());
@@ -315,13 +327,17 @@ void LevelBot::FingerStep() {
     return;
   }
   hr::Vec2 prev = stroke_.points[next_ - 1], cur = stroke_.points[next_];
+  Tell(BotHandEvent::Kind::Move, prev, cur);
   root->GetSkillManager()->UseSkill(prev, {hr::Vec3{cur.x, cur.y, 0}});
   ++next_;
 }
 
 void LevelBot::EndStroke() {
   if (phase_ == Phase::Stroking)
-    if (GameMain* root = GameMain::instance()) root->GetSkillManager()->ResetSkill();
+    if (GameMain* root = GameMain::instance()) {
+      Tell(BotHandEvent::Kind::Lift);
+      root->GetSkillManager()->ResetSkill();
+    }
   // A miss: the animal may be picked again straight away.
   if (phase_ == Phase::Stroking && StrokeMissed())
     std::erase_if(seen_, [this](const Seen& s) { return s.enemy.Get() == strokeTarget_.Get(); });
@@ -344,7 +360,8 @@ void LevelBot::BetweenLevels() {
     hr::Log::Info("autoplay: level " + level->LevelLabel() + (scene.isPass ? " passed" : " lost") + ", score " +
                   std::to_string(level->CalcTotalScore()) + ", grade " +
                   std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
-                  std::to_string(level->CalcDiamond()) + " diamonds");
+                  std::to_string(level->CalcDiamond()) + " diamonds, peak memory " +
+                  std::to_string(hr::PeakResidentKiB()) + " KiB");
   }
 }
 

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,8 +40,19 @@ namespace hayride {
 class BossItem;
 class EnemyItem;
 
+// What the bot did, as a recording of the run keeps it: it came or went, its finger moved from
+// one world point to the next, lifted, or pressed the weapon button.
+struct BotHandEvent {
+  enum class Kind { On, Off, Move, Lift, Weapon };
+  Kind kind = Kind::Move;
+  hr::Vec2 from{}, to{};
+};
+
 class LevelBot : public hr::Component {
  public:
+  // Sees everything the bot does to the game, before it is done (empty: nobody listens).
+  static void SetObserver(std::function<void(const BotHandEvent&)> observer);
+
   // Switches the bot on or off for the running game (one bot at most); off removes it.
   static void SetAutoplay(bool on);
   static bool IsAutoplay();
