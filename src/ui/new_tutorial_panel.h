@@ -67,6 +67,10 @@ class NewTutorialPanel : public BasePanel {
   int index() const { return index_; }
   int pageCount() const { return static_cast<int>(pages_.size()); }
   bool acceptsBackground() const { return bgAccepted_; }
+  // The node name of the control the shown page points at ("" for a page of words).
+  std::string_view PointedControl() const {
+    return index_ > 0 && index_ <= pageCount() ? std::string_view(pages_[index_ - 1].targetNode) : std::string_view();
+  }
 
  private:
   bool Begin(std::string name, std::vector<TutorialPage> pages, std::function<void()> onComplete);
