@@ -37,6 +37,8 @@ class NewTutorialPanel : public BasePanel {
   // The hand bobs up by this much and back, each way in kBobSeconds.
   static constexpr float kBobHeight = 20.0f;
   static constexpr float kBobSeconds = 0.5f;
+  // "Tap to continue" fades to 0.4 and back, each way in this long.
+  static constexpr float kPulseSeconds = 0.8f;
 
   void InitPanel() override;
   void SetUpData(const PanelData& panelData) override;
@@ -92,6 +94,7 @@ class NewTutorialPanel : public BasePanel {
   float delyTimer_ = 0;
   bool bgAccepted_ = false;
   float bob_ = 0;
+  float pulse_ = 0;
 };
 
 // Puts the overlay behind the check-in panel's and the boss's tutorial hooks (idempotent).
