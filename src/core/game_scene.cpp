@@ -30,6 +30,15 @@ void GameScene::InitGameSceneObj(hr::Node* node) {
   InitGameScene();
 }
 
+float GameScene::SpawnPointX(const GameSetting& s, float viewWidth) {
+  // The spawn point is authored from the left edge of a 16:9 view. A narrower view (4:3, 3:2,
+  // 16:10) would put it at or past the right fence, so animals came in from off screen and were
+  // lost to that fence; there it keeps the distance from the right edge it has at 16:9.
+  const float referenceWidth = 2 * s.CameraData.OrthoSize * kReferenceAspect;
+  const float fromLeft = s.spawnSetting.spawnPosition.x - viewWidth / 2;
+  return std::min(fromLeft, viewWidth / 2 - (referenceWidth - s.spawnSetting.spawnPosition.x));
+}
+
 void GameScene::InitGameScene() {
   hr::Node* root = GameSceneObj.Get();
   GameMain* main = GameMain::instance();
@@ -45,7 +54,7 @@ void GameScene::InitGameScene() {
   };
   place("FailureFence/FailureFenceObj_L", -w / 2 - 1.2f, 0);
   place("FailureFence/FailureFenceObj_R", w / 2 + 1.2f, 0);
-  place("SpawnPoint", s.spawnSetting.spawnPosition.x - w / 2, s.spawnSetting.spawnPosition.y);
+  place("SpawnPoint", SpawnPointX(s, w), s.spawnSetting.spawnPosition.y);
   place("CarRoot", -w / 2 + s.CarPosDelta.x, s.CarPosDelta.y);
   // The truck's scoring zone goes with the truck (its shape is authored around the bed).
   place("SuccessFence", -w / 2 + s.CarPosDelta.x, s.CarPosDelta.y);

@@ -24,9 +24,15 @@ namespace hayride {
 
 class AbstractItem;
 class UserData;
+struct GameSetting;
 
 class GameScene {
  public:
+  // The window shape the field's settings are authored for (width / height).
+  static constexpr float kReferenceAspect = 16.0f / 9.0f;
+  // Where the spawn point stands in a view `viewWidth` wide: as authored from the left edge,
+  // but never nearer the right edge than at the 16:9 reference.
+  static float SpawnPointX(const GameSetting& s, float viewWidth);
   // Binds the play-field root and its children "CarRoot" and "GameBGRoot", then lays it out.
   void InitGameSceneObj(hr::Node* node);
   // Lays the field out to the current view width.

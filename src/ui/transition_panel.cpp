@@ -55,8 +55,10 @@ void TransitionPanel::Covered() {
 
 void TransitionPanel::Uncovered() {
   TransitionCloseCallBack run = std::exchange(closeCallBack, nullptr);
+  const hr::SequencePtr finishing = fade_;
   if (run) run();
-  UIManager::Instance()->ClosePanel<TransitionPanel>();
+  // The callback may have changed screens again behind a fresh fade: that one closes the cover.
+  if (fade_ == finishing) UIManager::Instance()->ClosePanel<TransitionPanel>();
 }
 
 }  // namespace hayride

@@ -6,7 +6,8 @@
 //
 // Each opening runs one fade on real time (the game's time scale does not touch it): 0.3 s in,
 // 0.1 s covered, the open callback (then the cover is brought in front of whatever it opened),
-// 0.3 s out, the close callback, and the panel closes itself. Either callback may be empty.
+// 0.3 s out, the close callback, and the panel closes itself (unless that callback opened it
+// again: the fresh fade then covers its own swap and closes it). Either callback may be empty.
 // Each callback fires once: a later opening without SetCallBack runs none of the old ones.
 // Opening it again while it fades starts the fade afresh.
 #pragma once

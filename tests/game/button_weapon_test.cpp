@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/settings/game_setting.h"
 #include "gameplay/skills/button_skills.h"
@@ -60,6 +61,30 @@ TEST_F(ButtonWeaponTest, ThePatPushesAlongItsLastMovementWithItsLength) {
   EXPECT_NEAR(v.Length(), 2, 1e-3) << "the length of the last movement, wherever the item is";
   EXPECT_NEAR(v.x, 0, 1e-3);
   EXPECT_GT(v.y, 0) << "along the movement, up";
+}
+
+// A finger moving at the same speed pushes as hard at 20 or 30 frames a second as at 60: the
+// strength is the movement of a sixtieth of a second, not of a frame (a slow frame used to
+// give up to three times the push).
+TEST_F(ButtonWeaponTest, TheStrengthOfAMovementDoesNotDependOnTheFrameRate) {
+  const float speed = 12;  // units a second
+  for (int fps : {60, 30, 20}) {
+    SCOPED_TRACE(std::to_string(fps) + " fps");
+    const float dt = 1.0f / static_cast<float>(fps);
+    FingerSkill* weapons[] = {Make<PatSkill>(Gs().patSkill.ProductId), Make<BasketSill>(Gs().basketSkillSetting.ProductId)};
+    for (FingerSkill* w : weapons) {
+      ASSERT_NE(w, nullptr);
+      float x = 0;
+      for (int frame = 0; frame < 5; ++frame) {
+        engine_->Step(dt);
+        x += speed * dt;
+        MoveTo(w, {x, 0});
+      }
+      EXPECT_NEAR(w->power, speed / 60, 1e-3f) << w->skillName;
+      w->DestroySkill();
+    }
+    Frames(12);
+  }
 }
 
 TEST_F(ButtonWeaponTest, APatComingBackFromItsGhostDropsItsOldTurnFirst) {

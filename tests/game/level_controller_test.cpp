@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/game_scene.h"
 #include "core/settings/game_setting.h"
 #include "data/persistent_data_mgr.h"
 #include "data/tutorial_data.h"
@@ -255,6 +256,16 @@ void ExpectLaidOutTo(GameMain& root, float w) {
   EXPECT_NEAR(field->Find("CarRoot")->localPosition().x, -w / 2 + g.CarPosDelta.x, 1e-4f);
   EXPECT_NEAR(field->Find("FailureFence/FailureFenceObj_L")->localPosition().x, -w / 2 - 1.2f, 1e-4f);
   EXPECT_NEAR(field->Find("FailureFence/FailureFenceObj_R")->localPosition().x, w / 2 + 1.2f, 1e-4f);
+  // The spawn point: as authored from the left edge at 16:9 and wider; in a narrower view it stays
+  // as far inside the right edge, so animals rise in sight and not beyond the right fence.
+  const float spawnX = field->Find("SpawnPoint")->localPosition().x;
+  const float referenceWidth = 2 * g.CameraData.OrthoSize * GameScene::kReferenceAspect;
+  const float inset = referenceWidth - g.spawnSetting.spawnPosition.x;
+  if (w >= referenceWidth - 1e-3f)
+    EXPECT_NEAR(spawnX, g.spawnSetting.spawnPosition.x - w / 2, 1e-4f);
+  else
+    EXPECT_NEAR(spawnX, w / 2 - inset, 1e-4f);
+  EXPECT_LT(spawnX + g.spawnSetting.spawnOffset.x, w / 2) << "animals launched from outside the view";
 }
 
 // A desktop window can change shape between two levels: the next level is laid out to the view
@@ -262,7 +273,8 @@ void ExpectLaidOutTo(GameMain& root, float w) {
 TEST_F(LevelTest, EachLevelIsLaidOutToTheViewItIsPlayedIn) {
   hr::Renderer screen(1280, 720);
   LevelData l = Cities().GetCurCityLevel(0);
-  for (auto [width, height] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
+  for (auto [width, height] :
+       {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1080, 720}, std::pair{1152, 720}, std::pair{1680, 720}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     ASSERT_TRUE(screen.Resize(width, height));
     level_->PlayLevel(l);

@@ -99,6 +99,18 @@ TEST_F(LevelRunTest, TheSameSeedAndScriptGiveTheSameLevel) {
   EXPECT_GT(a[0]["score"]["total"].get<int>(), 0) << "the run must have played something";
 }
 
+// A slow phone plays the same game: the bot, whose hand moves in real time like a player's,
+// passes the second level at 30 and 20 frames a second as it does at 60 (it lost it every time).
+TEST_F(LevelRunTest, TheBotPassesTheSecondLevelAtALowFrameRate) {
+  for (const char* frameTime : {"0.033333", "0.05"}) {
+    SCOPED_TRACE(frameTime);
+    auto s = Run("autoplay on\nlevel 0 1\nwait 75\nstate\nquit\n", std::string("fps") + frameTime, "1", frameTime);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NE(s[0]["grades"]["1"], "C");
+    EXPECT_NE(s[0]["grades"]["1"], "none");
+  }
+}
+
 TEST_F(LevelRunTest, LosingTheFocusPausesTheLevelAndRegainingItResumes) {
   auto s = Run("level 0 0\nwait 2\nfocus lost\nwait 3\nstate\nfocus gained\nwait 1\nstate\nquit\n", "data", "11",
                "0.033333");

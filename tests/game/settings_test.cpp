@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/game_main.h"
+#include "core/game_scene.h"
 #include "core/setting_mananger.h"
 #include "core/settings/curve_range.h"
 #include "core/settings/game_setting.h"
@@ -112,11 +113,9 @@ TEST_F(SettingsAssetsTest, LaunchesPeakInTheUpperThirdOfTheView) {
     const GameSetting& g = *set;
     const float g0 = 9.81f;
     const float halfHeight = g.CameraData.OrthoSize;
-    const float halfWidth = halfHeight * 16.0f / 9.0f;
     const float top = g.CameraData.position.y + halfHeight;
     const float upperThird = top - 2.0f * halfHeight / 3.0f;
     const ItemSpawnSetting& s = g.spawnSetting;
-    const float spawnX = s.spawnPosition.x - halfWidth;
     EXPECT_LT(s.spawnPosition.y + s.spawnOffset.y, g.CameraData.position.y - halfHeight)
         << "spawn below the view";
     for (const EnemySetting& e : g.gameitems.enemys) {
@@ -131,11 +130,17 @@ TEST_F(SettingsAssetsTest, LaunchesPeakInTheUpperThirdOfTheView) {
           EXPECT_LE(peak + e.stage3.size / 2, top) << e.soundSetting.clip.name << " leaves the view";
         }
       }
-      for (float fx : {s.forceXmin, s.forceXmax}) {
-        for (float dx : {-s.spawnOffset.x, s.spawnOffset.x}) {
-          float x = spawnX + dx + fx / e.mass * (s.forceYmax / e.mass / g0);
-          EXPECT_GT(x, -halfWidth);
-          EXPECT_LT(x, halfWidth);
+      // At the reference shape, on a 4:3 tablet and on a 21:9 phone.
+      for (float aspect : {16.0f / 9.0f, 4.0f / 3.0f, 21.0f / 9.0f}) {
+        const float halfWidth = halfHeight * aspect;
+        const float spawnX = GameScene::SpawnPointX(g, 2 * halfWidth);
+        for (float fx : {s.forceXmin, s.forceXmax}) {
+          for (float dx : {-s.spawnOffset.x, s.spawnOffset.x}) {
+            EXPECT_LT(spawnX + dx, halfWidth) << "launched outside a view of aspect " << aspect;
+            float x = spawnX + dx + fx / e.mass * (s.forceYmax / e.mass / g0);
+            EXPECT_GT(x, -halfWidth) << aspect;
+            EXPECT_LT(x, halfWidth) << aspect;
+          }
         }
       }
     }

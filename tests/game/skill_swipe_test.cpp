@@ -200,6 +200,49 @@ TEST_F(SwipeTest, AnEmptiedPathRestartsFromTheNextFingerPoint) {
   ExpectPath(swipe->edgePath, {{0.06f, 0}});
 }
 
+// A finger moving at the same speed lays the same trail whatever the frame rate: as many
+// points against the same decay, and the same push, at 60, 30 and 20 frames a second. At a
+// low frame rate a frame's whole movement used to become one or two points, which the decay
+// ate faster than they came, so slow and medium strokes passed through animals untouched.
+TEST_F(SwipeTest, TheTrailAndItsPushDoNotDependOnTheFrameRate) {
+  // The authored swipe's spacing, length and decay.
+  setting.colliderDuration = 0.03f;
+  setting.artDuration = 0.04f;
+  setting.pointDistance = 0.1f;
+  setting.pointCount = 24;
+  setting.pointInitCount = 2;
+  setting.tweenDistance = 0.35f;
+  struct Trail {
+    size_t points;
+    float push;  // the swipe vector's length half a unit behind the finger
+  };
+  auto stroke = [&](float speed, int fps) {
+    const float dt = 1.0f / static_cast<float>(fps);
+    engine.Step(dt);
+    hr::Ref<SwipeSkill> swipe = Start({0, 0}, {speed * dt, 0});
+    float x = speed * dt;
+    for (int frame = 1; frame < fps / 4; ++frame) {  // a quarter of a second
+      engine.Step(dt);
+      x += speed * dt;
+      swipe->UpdateSkill({Vec3{x, 0, 0}});
+    }
+    Trail t{swipe->edgePath.size(), swipe->GetDirectionLength({x - 0.5f, 0}).Length()};
+    swipe->DestroySkill();
+    engine.StepFrames(1);
+    return t;
+  };
+  for (float speed : {9.0f, 15.0f, 30.0f}) {
+    const Trail at60 = stroke(speed, 60);
+    ASSERT_GT(at60.points, 4u);
+    for (int fps : {30, 20}) {
+      SCOPED_TRACE(testing::Message() << speed << " units/s at " << fps << " fps");
+      const Trail t = stroke(speed, fps);
+      EXPECT_NEAR(static_cast<float>(t.points), static_cast<float>(at60.points), 2.0f);
+      EXPECT_NEAR(t.push, at60.push, 0.15f * at60.push);
+    }
+  }
+}
+
 // Enemies the perfect-hit list can hold; no physics needed to reach the list.
 class ComboTest : public SwipeTest {
  protected:

@@ -256,6 +256,33 @@ TEST_F(RealPanelsTest, ReopeningTheCoverMidFadeStartsOneFreshFade) {
   EXPECT_FALSE(UI().IsShowed("TransitionPanel"));
 }
 
+// A screen swap can itself change screens behind a cover (a menu opening step, a level that
+// cannot start): the cover opened from inside its own callbacks must still run and go away.
+TEST_F(RealPanelsTest, TheCoverReopenedFromItsOwnCallbacksRunsTheNewOneAndCloses) {
+  for (const bool fromOpen : {true, false}) {
+    SCOPED_TRACE(fromOpen ? "from the open callback" : "from the close callback");
+    std::vector<std::string> calls;
+    auto reopen = [&] {
+      calls.push_back("first");
+      TransitionPanel* cover = UI().OpenPanel<TransitionPanel>();
+      cover->SetCallBack(
+          [&calls, cover, this] {
+            // The second swap is hidden too: the cover is up and opaque.
+            calls.push_back(UI().IsShowed("TransitionPanel") && cover->Opacity() > 0.99f ? "second open"
+                                                                                         : "second open uncovered");
+          },
+          [&] { calls.push_back("second close"); });
+    };
+    if (fromOpen)
+      UI().OpenPanel<TransitionPanel>()->SetCallBack(reopen, nullptr);
+    else
+      UI().OpenPanel<TransitionPanel>()->SetCallBack(nullptr, reopen);
+    RunReal(2.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second open", "second close"}));
+    EXPECT_FALSE(UI().IsShowed("TransitionPanel"));
+  }
+}
+
 // --- layout at three window shapes, in three languages --------------------------------------------
 
 TEST_F(RealPanelsTest, TemplatesFitTheScreenAtEveryShapeInEveryLanguage) {

@@ -16,11 +16,15 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "meta/game_event.h"
+#include "services/localization_manager.h"
 #include "ui/main_panel.h"
 #include "ui/ui_manager.h"
 #include "util/game_clock.h"
+#include "util/script_utils.h"
 
 namespace hayride {
 namespace {
@@ -143,6 +147,43 @@ TEST_F(MainMenu, TheCountersFollowTheStoredValuesWithinHalfASecond) {
   UI().OpenPanel(MainPanel::panelName);
   Run(0.25);
   EXPECT_EQ(Menu()->curDiamond(), diamonds + 57);
+}
+
+// The widest balances a save can show ("1000.02K" diamonds, "9999.99K" gold) fit their pills in
+// every language: the number is fitted inside its box, and the box stays clear of the "+".
+TEST_F(MainMenu, LargeBalancesFitTheirPillsBesideThePlus) {
+  auto user = run.Root().GetUserData();
+  const struct {
+    int64_t gold;
+    int32_t diamonds;
+  } balances[] = {{9'999'990, 1'000'020}, {1'999'999'999, 9'999'994}};
+  const GameLanguages before = LocalizationManager::instance().Language();
+  for (GameLanguages language : kGameLanguages) {
+    LocalizationManager::instance().Language(language);
+    for (const auto& b : balances) {
+      SCOPED_TRACE(testing::Message() << LanguageName(language) << " " << b.gold << " " << b.diamonds);
+      user->SetGold(b.gold);
+      user->SetDiamond(b.diamonds);
+      Run(1.5);
+      hr::Canvas::UpdateLayouts();
+      for (const char* pill : {"GoldPanel", "DiamondPanel"}) {
+        auto* pillRect = ScriptUtils::GetChildComponetScript<hr::RectTransform>(Menu()->node(), pill);
+        ASSERT_NE(pillRect, nullptr) << pill;
+        hr::Node* node = pillRect->node();
+        auto* text = ScriptUtils::GetChildComponetScript<hr::Text>(node, pill == std::string("GoldPanel") ? "TxtGold" : "TxtDiamond");
+        hr::Node* plus = node->FindChild("Plus");
+        ASSERT_TRUE(text && plus) << pill;
+        ASSERT_FALSE(text->text().empty());
+        const hr::RectF t = text->rectTransform()->ScreenRect();
+        const hr::RectF p = plus->GetComponent<hr::RectTransform>()->ScreenRect();
+        EXPECT_LE(t.x + t.w, p.x) << pill << ": the number's box runs under the +";
+        EXPECT_EQ(text->Lines().size(), 1u) << text->text();
+        const float shown = text->preferredWidth() * text->ResolvedFontSize() / static_cast<float>(text->fontSize);
+        EXPECT_LE(shown, text->rectTransform()->rect().width + 1) << text->text() << " is cut";
+      }
+    }
+  }
+  LocalizationManager::instance().Language(before);
 }
 
 TEST_F(MainMenu, WithoutAWeaponTheWeaponButtonOnlyShakesAndASecondTapWaits) {

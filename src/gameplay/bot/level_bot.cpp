@@ -21,6 +21,7 @@
 #include "economy/product.h"
 #include "gameplay/items/prop_item.h"
 #include "gameplay/skills/skill_manager.h"
+#include "gameplay/skills/swipe_skill.h"
 #include "gameplay/vfx/level_screen.h"
 
 namespace hayride {
@@ -162,7 +163,10 @@ void LevelBot::BeginStroke(EnemyItem* enemy) {
   hr::Rigidbody2D* body = BodyOf(enemy);
   if (!body) return;
   SwipePhysics ph = Physics(enemy);
-  float frame = std::max(hr::Time::UnscaledDeltaTime(), 1.0f / 240.0f);
+  // The stroke is planned in the trail's own finger steps, a sixtieth of a second each, however
+  // long a frame is: FingerStep hands the weapon as many of them as a frame lasts.
+  float frame = std::max(hr::Time::UnscaledDeltaTime(), 1.0f / 240.0f) /
+                static_cast<float>(SwipeSkill::StepsFor(hr::Time::UnscaledDeltaTime()));
   float gameFrame = frame * hr::Time::TimeScale();
 
   // Reach of a contact: the trail's radius plus the animal's own.
@@ -326,10 +330,14 @@ void LevelBot::FingerStep() {
     EndStroke();
     return;
   }
-  hr::Vec2 prev = stroke_.points[next_ - 1], cur = stroke_.points[next_];
+  // As many of the stroke's steps as this frame lasted: at a low frame rate the finger covers
+  // the same ground in the same time, and the weapon cuts the movement back into those steps.
+  const size_t steps = static_cast<size_t>(SwipeSkill::StepsFor(hr::Time::UnscaledDeltaTime()));
+  const size_t to = std::min(next_ + steps - 1, stroke_.points.size() - 1);
+  hr::Vec2 prev = stroke_.points[next_ - 1], cur = stroke_.points[to];
   Tell(BotHandEvent::Kind::Move, prev, cur);
   root->GetSkillManager()->UseSkill(prev, {hr::Vec3{cur.x, cur.y, 0}});
-  ++next_;
+  next_ = to + 1;
 }
 
 void LevelBot::EndStroke() {

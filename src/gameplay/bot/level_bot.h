@@ -5,7 +5,8 @@
 // flying while the hand was busy is struck after a short aim only. Its hand errs a little on every stroke and now and then misses clearly (BotHand), from a
 // generator seeded by the run's seed, so a run with the same seed repeats itself.
 //
-// The strokes go to the weapon manager as finger movements, one point per frame, exactly like a
+// The strokes go to the weapon manager as finger movements, a sixtieth of a second of stroke per
+// frame at 60 fps and proportionally more in a longer frame, exactly like a
 // player's drag; the bot counts real time, as a player's hand does.
 //
 // When a boss is in the field and can be hit, it slashes the boss up and down until it has taken

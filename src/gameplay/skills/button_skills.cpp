@@ -1,5 +1,6 @@
 #include "gameplay/skills/button_skills.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/debuger.h"
@@ -11,9 +12,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/color_target.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/time.h"
 #include "engine/tween.h"
 #include "gameplay/colliders/game_colliders.h"
 #include "gameplay/items/abstract_item.h"
+#include "gameplay/skills/swipe_skill.h"
 #include "services/audio_mgr.h"
 #include "util/sprite2d_helper.h"
 #include "util/timer_obj.h"
@@ -104,6 +107,7 @@ void FingerSkill::InitSkill(hr::Vec3 position, const SkillParms& parms, const Ab
   }
   moveTweenDuration_ = f.move;
   rotateTweenDuration_ = f.rotate;
+  lastMoveTime_ = hr::Time::UnscaledTime() - hr::Time::UnscaledDeltaTime();
   destroyTimerDuration_ = f.rest;
   float size = SizeParm(parms);
   auto* body = node()->AddComponent<hr::Rigidbody2D>();
@@ -151,6 +155,9 @@ void FingerSkill::UpdateSkill(const SkillParms& parms) {
   SetNihility(false);
   lastPos = nextPos;
   if (auto p = SkillParmPosition(parms)) nextPos = {p->x, p->y};
+  const double now = hr::Time::UnscaledTime();
+  moveSteps_ = SwipeSkill::StepsFor(std::min(static_cast<float>(now - lastMoveTime_), hr::Time::UnscaledDeltaTime()));
+  lastMoveTime_ = now;
   power = CalcCurPower();
   if (TimerObj* t = destroyTimer.Get())
     t->Replay();

@@ -1,5 +1,6 @@
 #include "gameplay/skills/swipe_skill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -109,6 +110,9 @@ void SwipeSkill::InitSkill(hr::Vec3 position, const SkillParms& parms, const Abs
   edge_ = edge;
   mCollider = edge;
   edgePath = {{position.x, position.y}};
+  finger_ = {position.x, position.y};
+  // The finger came down there during the frame that just ended.
+  lastMoveTime_ = hr::Time::UnscaledTime() - hr::Time::UnscaledDeltaTime();
 
   AbstractSkill::InitSkill(position, parms, s);
 
@@ -134,6 +138,11 @@ void SwipeSkill::Trim() {
   }
 }
 
+int SwipeSkill::StepsFor(float seconds) {
+  if (!(seconds > 0)) return 1;
+  return std::clamp(static_cast<int>(std::lround(seconds * kSampleRate)), 1, 30);
+}
+
 void SwipeSkill::UpdateSkill(const SkillParms& parms) {
   const auto* sw = swipeSetting();
   std::optional<hr::Vec3> at = SkillParmPosition(parms);
@@ -143,6 +152,21 @@ void SwipeSkill::UpdateSkill(const SkillParms& parms) {
   if (parms.size() == 2)
     if (const bool* f = std::get_if<bool>(&parms[1])) filling = *f;
 
+  // A long frame is played back as the finger steps a sixtieth of a second each would have
+  // seen, so the trail's spacing, its growth against the decay and its push stay the same.
+  // A movement spans at most the frame it came in (a finger that rested sent none before).
+  const double now = hr::Time::UnscaledTime();
+  const int steps = StepsFor(std::min(static_cast<float>(now - lastMoveTime_), hr::Time::UnscaledDeltaTime()));
+  lastMoveTime_ = now;
+  const hr::Vec2 from = finger_;
+  finger_ = c;
+  for (int i = 1; i < steps; ++i) StepTo(from + (c - from) * (static_cast<float>(i) / static_cast<float>(steps)), filling);
+  StepTo(c, filling);
+  AbstractSkill::UpdateSkill(parms);
+}
+
+void SwipeSkill::StepTo(hr::Vec2 c, bool filling) {
+  const auto* sw = swipeSetting();
   if (filling && !edgePath.empty() && sw->tweenDistance > 0) {
     hr::Vec2 d = c - edgePath.back();
     float len = d.Length();
@@ -159,7 +183,6 @@ void SwipeSkill::UpdateSkill(const SkillParms& parms) {
       hr::Vec2::Distance(edgePath.back(), c) > sw->pointDistance)
     AddPoint(c);
   Trim();
-  AbstractSkill::UpdateSkill(parms);
 }
 
 void SwipeSkill::DrawMeshCollider() {

@@ -7,7 +7,9 @@
 //   BurningPath   where a perfect hit lays fire
 // A movement adds the finger point when it lies farther than pointDistance from the last point
 // (or while the path is shorter than pointInitCount), after filling longer gaps with points
-// tweenDistance apart. Each list holds at most pointCount points. Three routines, counting real
+// tweenDistance apart. A frame longer than a sixtieth of a second is cut into that many equal
+// finger steps (kSampleRate), so a slow frame rate lays the same trail, with the same spacing
+// and push, as the 60 frames a second the swipe is tuned at. Each list holds at most pointCount points. Three routines, counting real
 // time, drop the oldest point of each list at its own interval; once both the collision and the
 // drawn path are empty the weapon removes itself.
 #pragma once
@@ -33,6 +35,12 @@ class SwipeSkill : public AbstractSkill {
   std::vector<hr::Vec2> edgePath;
   std::vector<hr::Vec3> artEdgePath;
   std::vector<hr::Vec3> BurningPath;
+
+  // Finger steps a second the trail is sampled at, however slowly frames come.
+  static constexpr float kSampleRate = 60;
+  // Finger steps one movement is cut into when it took `seconds` of real time (1 at 60 fps, 3 at
+  // 20 fps; at most 30).
+  static int StepsFor(float seconds);
 
   ColliderType GetColliderType() const override { return ColliderType::swipeSkill; }
 
@@ -66,9 +74,12 @@ class SwipeSkill : public AbstractSkill {
  private:
   void AddPoint(hr::Vec2 p);
   void Trim();
+  void StepTo(hr::Vec2 c, bool filling);
   void DestroyWhenEmpty();
   hr::Ref<hr::EdgeCollider2D> edge_;
   hr::Ref<hr::LineRenderer> glow_;
+  hr::Vec2 finger_{};        // where the last movement left the finger
+  double lastMoveTime_ = 0;  // real time of that movement
 };
 
 // Whether `name` is one of the trail's line materials ("swipe_trail", "swipe_fire").
