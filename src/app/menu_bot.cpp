@@ -14,7 +14,11 @@
 #include "farm/game_farm.h"
 #include "gameplay/bot/farm_bot.h"
 #include "gameplay/bot/level_bot.h"
+#include "gameplay/bot/upgrade_bot.h"
+#include "gameplay/skills/skill_manager.h"
 #include "ui/farm_panel.h"
+#include "ui/truck_panel.h"
+#include "ui/weapon_panel.h"
 #include "services/ads/game_ad.h"
 #include "ui/ui_manager.h"
 
@@ -97,14 +101,17 @@ void MenuBot::Update() {
   if (Showing("HouseAdConsent") && Tap("BtnAccept")) return;
   GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
   if (level && level->IsInPlayGame()) return;
+  if (VisitTruck() || VisitWeapons()) return;
   if (VisitFarm()) return;
   // One tap a turn: a second tap aimed in the same frame would land after the first has
   // changed the screen, on whatever lies beneath.
   if (CloseSomething() || !Shown("MainPanel")) return;
+  if (!truckVisited_ && WantsTruck() && Tap("BtnTruck")) return;
+  if (!weaponsVisited_ && WantsWeapons() && Tap("BtnWeapon")) return;
   if (!farmVisited_ && Tap("BtnFarm")) return;
   if (Tap("BtnStart")) {
     ++starts_;
-    farmVisited_ = false;
+    farmVisited_ = truckVisited_ = weaponsVisited_ = false;
   }
 }
 
@@ -123,8 +130,11 @@ bool MenuBot::OnSettlement(float dt) {
     } else if (Tap("BtnPickGold")) {
       ++collects_;
     }
+    lostLast_ = false;
   } else if (!Tap("BtnBackMain")) {
     return true;
+  } else {
+    lostLast_ = true;
   }
   ++settlements_;
   onSettlement_ = -1e9f;  // one tap per settlement; the screen leaves by itself
@@ -136,13 +146,136 @@ bool MenuBot::VisitFarm() {
   if (!farmVisited_) {
     farmVisited_ = true;
     GameMain* root = GameMain::instance();
+    // After a loss the farm leaves the gold the bot saves for its next upgrade.
+    const int64_t reserve = root ? UpgradeBot::FarmReserve(UpgradeBot::Read(*root), lostLast_) : 0;
     if (GameFarm* farm = root ? root->GetGameFarm() : nullptr)
-      if (FarmBot::VisitFarm(*farm, *root->GetUserData()) > 0)
+      if (FarmBot::VisitFarm(*farm, *root->GetUserData(), 20, reserve) > 0)
         if (auto* panel = UIManager::Instance()->GetShowedPanel<FarmPanel>()) panel->RefreshPanel();
     wait_ = kPause;
     return true;
   }
   return Tap("BtnMain");
+}
+
+namespace {
+
+int TrackLevel(const UserData& user, int kind, int weapon) {
+  if (kind == static_cast<int>(UpgradeKind::Truck)) return user.CarLevelId();
+  if (kind < 0) return user.CurSkillId();
+  const SkillLvData* lv = user.SkillsLevel().Find(weapon);
+  if (!lv) return 0;
+  return kind == static_cast<int>(UpgradeKind::WeaponSize) ? lv->sizeLv : lv->durationLv;
+}
+
+}  // namespace
+
+bool MenuBot::WantsTruck() const {
+  GameMain* root = GameMain::instance();
+  if (!root) return false;
+  return UpgradeBot::ToBuy(UpgradeBot::Read(*root), root->GetUserData()->Gold()) == UpgradeKind::Truck;
+}
+
+bool MenuBot::WantsWeapons() const {
+  GameMain* root = GameMain::instance();
+  if (!root || !root->GetSkillManager()->GetCurSkill()) return false;  // the menu's button only shakes
+  const UserData& user = *root->GetUserData();
+  if (UpgradeBot::BestWeapon(root->GetSkillManager()->GetAllSkils(), user, user.CurSkillId()) != user.CurSkillId())
+    return true;
+  const UpgradeKind kind = UpgradeBot::ToBuy(UpgradeBot::Read(*root), user.Gold());
+  return kind == UpgradeKind::WeaponSize || kind == UpgradeKind::WeaponDuration;
+}
+
+void MenuBot::TapOutside() {
+  // The dimmed space ("BtnBG") fills the screen behind the card; its top strip is never covered.
+  hr::Input::InjectTap({960, 20});
+  lastTap_ = "BtnBG";
+  hr::Log::Info("autoplay: tap " + lastTap_);
+  wait_ = kPause;
+}
+
+void MenuBot::NotePurchase() {
+  if (!pending_) return;
+  const Pending p = *pending_;
+  pending_.reset();
+  GameMain* root = GameMain::instance();
+  if (!root) return;
+  const int now = TrackLevel(*root->GetUserData(), p.kind, p.weapon);
+  if (p.kind < 0) {
+    if (now == p.weapon) {
+      ++weaponChanges_;
+      hr::Log::Info("autoplay: equipped weapon " + std::to_string(p.weapon));
+    }
+    return;
+  }
+  const auto kind = static_cast<UpgradeKind>(p.kind);
+  if (now <= p.before) {
+    hr::Log::Info(std::string("autoplay: the ") + UpgradeKindName(kind) + " upgrade was refused");
+    return;
+  }
+  if (kind == UpgradeKind::Truck) {
+    ++truckUpgrades_;
+    hr::Log::Info("autoplay: bought truck level " + std::to_string(now + 1) + " for " + std::to_string(p.price) +
+                  " gold");
+  } else {
+    ++weaponUpgrades_;
+    hr::Log::Info("autoplay: bought weapon " + std::to_string(p.weapon) + " " + UpgradeKindName(kind) + " level " +
+                  std::to_string(now) + " for " + std::to_string(p.price) + " gold");
+  }
+}
+
+bool MenuBot::VisitTruck() {
+  if (!Shown("TruckPanel")) return false;
+  auto* panel = UIManager::Instance()->GetShowedPanel<TruckPanel>();
+  if (!panel || panel->Sliding()) return true;
+  NotePurchase();
+  GameMain* root = GameMain::instance();
+  if (!truckVisited_ && root) {
+    UserData& user = *root->GetUserData();
+    const UpgradeOffers offers = UpgradeBot::Read(*root);
+    if (UpgradeBot::ToBuy(offers, user.Gold()) == UpgradeKind::Truck) {
+      const Pending p{static_cast<int>(UpgradeKind::Truck), 0, user.CarLevelId(), offers.truck};
+      if (Tap("BtnUpgradeTruck", panel->node())) {
+        pending_ = p;
+        return true;
+      }
+    }
+    truckVisited_ = true;
+  }
+  TapOutside();
+  return true;
+}
+
+bool MenuBot::VisitWeapons() {
+  if (!Shown("WeaponPanel")) return false;
+  auto* panel = UIManager::Instance()->GetShowedPanel<WeaponPanel>();
+  if (!panel || panel->Sliding()) return true;
+  NotePurchase();
+  GameMain* root = GameMain::instance();
+  if (!weaponsVisited_ && root) {
+    UserData& user = *root->GetUserData();
+    const int equipped = user.CurSkillId();
+    const int best = UpgradeBot::BestWeapon(root->GetSkillManager()->GetAllSkils(), user, equipped);
+    if (best != equipped) {
+      for (const auto& item : panel->WeaponItems())
+        if (item && item->skillId() == best && Tap("WeaponItem", item->node())) {
+          pending_ = Pending{-1, best, equipped, 0};
+          return true;
+        }
+    }
+    const UpgradeOffers offers = UpgradeBot::Read(*root);
+    const UpgradeKind kind = UpgradeBot::ToBuy(offers, user.Gold());
+    if (kind == UpgradeKind::WeaponSize || kind == UpgradeKind::WeaponDuration) {
+      const Pending p{static_cast<int>(kind), equipped, TrackLevel(user, static_cast<int>(kind), equipped),
+                      UpgradeBot::PriceOf(offers, kind)};
+      if (Tap(kind == UpgradeKind::WeaponSize ? "BtnUpgradeSize" : "BtnUpgradeDuration", panel->node())) {
+        pending_ = p;
+        return true;
+      }
+    }
+    weaponsVisited_ = true;
+  }
+  TapOutside();
+  return true;
 }
 
 // Closes the pop-up or screen in front of the menu: the reward pop-up, a dialog, the panels

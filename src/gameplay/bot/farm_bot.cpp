@@ -44,10 +44,11 @@ const FarmAnimal* FarmBot::BestBuy(const GameFarm& farm, int64_t gold) {
   return best;
 }
 
-int FarmBot::VisitFarm(GameFarm& farm, UserData& user, int maxBuys) {
+int FarmBot::VisitFarm(GameFarm& farm, UserData& user, int maxBuys, int64_t reserve) {
   int bought = 0;
   while (bought < maxBuys) {
-    const FarmAnimal* animal = BestBuy(farm, user.Gold());
+    if (user.Gold() <= reserve) break;
+    const FarmAnimal* animal = BestBuy(farm, user.Gold() - reserve);
     if (!animal) break;
     const float price = farm.GetAnimalPrice(animal->id);
     if (farm.BuyAnimal(user, *animal, 1) != StoreReceipt::successed) break;

@@ -23,8 +23,9 @@ class FarmBot {
   // The kind of the farm that pays back soonest and costs at most `gold`, or null when nothing is
   // unlocked, below its limit and affordable.
   static const FarmAnimal* BestBuy(const GameFarm& farm, int64_t gold);
-  // Buys BestBuy until nothing fits or `maxBuys` animals are bought; answers how many.
-  static int VisitFarm(GameFarm& farm, UserData& user, int maxBuys = 20);
+  // Buys BestBuy until nothing fits or `maxBuys` animals are bought; answers how many. The
+  // `reserve` stays in the purse (gold the loop saves for an upgrade).
+  static int VisitFarm(GameFarm& farm, UserData& user, int maxBuys = 20, int64_t reserve = 0);
 };
 
 }  // namespace hayride
