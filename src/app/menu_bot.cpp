@@ -106,9 +106,11 @@ void MenuBot::Update() {
   // One tap a turn: a second tap aimed in the same frame would land after the first has
   // changed the screen, on whatever lies beneath.
   if (CloseSomething() || !Shown("MainPanel")) return;
-  if (!truckVisited_ && WantsTruck() && Tap("BtnTruck")) return;
-  if (!weaponsVisited_ && WantsWeapons() && Tap("BtnWeapon")) return;
+  // After a loss the upgrades come first (the farm then keeps back what the next one costs);
+  // after a win the farm, which pays back, takes its share first and the upgrades what is left.
+  if (lostLast_ && VisitUpgradeScreen()) return;
   if (!farmVisited_ && Tap("BtnFarm")) return;
+  if (VisitUpgradeScreen()) return;
   if (Tap("BtnStart")) {
     ++starts_;
     farmVisited_ = truckVisited_ = weaponsVisited_ = false;
@@ -168,6 +170,11 @@ int TrackLevel(const UserData& user, int kind, int weapon) {
 }
 
 }  // namespace
+
+bool MenuBot::VisitUpgradeScreen() {
+  if (!truckVisited_ && WantsTruck() && Tap("BtnTruck")) return true;
+  return !weaponsVisited_ && WantsWeapons() && Tap("BtnWeapon");
+}
 
 bool MenuBot::WantsTruck() const {
   GameMain* root = GameMain::instance();

@@ -2,11 +2,11 @@
 // LevelBot plays the level itself; MenuBot taps BtnStart on the main menu, collects on the
 // settlement screen (every third time through the rewarded video, watched to the end),
 // closes the reward pop-up and whatever else stands in front of the menu, and so goes round the
-// loop again and again. Between two levels it first upgrades the truck and the weapon on their
-// screens when it can afford what it wants (see UpgradeBot) and equips the newest weapon it
-// owns, then visits the farm. Taps go through the input like a finger's (the button must be on
-// top and interactable), one at a time, after a short human pause; the bot waits while the
-// transition cover fades, while a screen slides and while a video plays.
+// loop again and again. Between two levels it visits the farm and upgrades the truck and the
+// weapon on their screens when it can afford what it wants (see UpgradeBot), the upgrades first
+// after a loss, and equips the newest weapon it owns. Taps go through the input like a finger's
+// (the button must be on top and interactable), one at a time, after a short human pause; the
+// bot waits while the transition cover fades, while a screen slides and while a video plays.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,8 @@ class MenuBot : public hr::Component {
   // True while on the way.
   bool VisitTruck();
   bool VisitWeapons();
+  // Taps the menu's truck or weapon button when that screen has something to do.
+  bool VisitUpgradeScreen();
   bool WantsTruck() const;
   bool WantsWeapons() const;
   // Taps the dimmed space above a sliding screen's card, which closes it.

@@ -3,9 +3,10 @@
 // newest weapon it owns. The rules are plain on purpose, so a designer can follow a bot run:
 //   - the bot wants the truck's next level, unless a weapon track costs less than half of it
 //     (then the cheaper weapon track): hit points help every level, the weapon once a level;
-//   - it buys what it wants as soon as the purse holds the price, before the farm is visited;
-//   - after a lost level it saves for what it wants: the farm may spend only the gold above
-//     that price. While it wins, the farm (which pays back) takes what is there.
+//   - it buys what it wants when the purse holds the price: after a lost level before the farm
+//     is visited, and the farm may then spend only the gold above the price of what it wants
+//     (it saves for it); after a won level the farm, which pays back, goes first and the
+//     upgrades get what is left.
 // The menu bot reads the offers here and taps the real buttons of the truck and weapon screens.
 #pragma once
 
