@@ -245,8 +245,8 @@ bool MenuBot::VisitTruck() {
         pending_ = p;
         return true;
       }
+      truckVisited_ = true;  // the button refused: not again before the next level
     }
-    truckVisited_ = true;
   }
   TapOutside();
   return true;
@@ -268,6 +268,7 @@ bool MenuBot::VisitWeapons() {
           pending_ = Pending{-1, best, equipped, 0};
           return true;
         }
+      weaponsVisited_ = true;
     }
     const UpgradeOffers offers = UpgradeBot::Read(*root);
     const UpgradeKind kind = UpgradeBot::ToBuy(offers, user.Gold());
@@ -278,8 +279,8 @@ bool MenuBot::VisitWeapons() {
         pending_ = p;
         return true;
       }
+      weaponsVisited_ = true;
     }
-    weaponsVisited_ = true;
   }
   TapOutside();
   return true;

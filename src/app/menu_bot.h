@@ -73,6 +73,8 @@ class MenuBot : public hr::Component {
   int collects_ = 0;
   int adCollects_ = 0;
   bool farmVisited_ = false;  // since the last level start
+  // A screen whose button refused the bot is left alone until the next level (no tapping loop);
+  // otherwise a screen is opened again whenever what the bot wants next is on it.
   bool truckVisited_ = false;
   bool weaponsVisited_ = false;
   bool lostLast_ = false;  // the last result screen was a loss
