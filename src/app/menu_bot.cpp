@@ -151,7 +151,7 @@ bool MenuBot::VisitFarm() {
     // After a loss the farm leaves the gold the bot saves for its next upgrade.
     const int64_t reserve = root ? UpgradeBot::FarmReserve(UpgradeBot::Read(*root), lostLast_) : 0;
     if (GameFarm* farm = root ? root->GetGameFarm() : nullptr)
-      if (FarmBot::VisitFarm(*farm, *root->GetUserData(), 20, reserve) > 0)
+      if (FarmBot::VisitFarm(*farm, *root->GetUserData(), 20, reserve, true) > 0)
         if (auto* panel = UIManager::Instance()->GetShowedPanel<FarmPanel>()) panel->RefreshPanel();
     wait_ = kPause;
     return true;
@@ -176,10 +176,21 @@ bool MenuBot::VisitUpgradeScreen() {
   return !weaponsVisited_ && WantsWeapons() && Tap("BtnWeapon");
 }
 
+int64_t MenuBot::UpgradeGold() const {
+  GameMain* root = GameMain::instance();
+  if (!root) return 0;
+  const int64_t gold = root->GetUserData()->Gold();
+  if (lostLast_) return gold;
+  // After a win the farm saves for the animal that pays back soonest; the upgrades keep out of it.
+  const GameFarm* farm = root->GetGameFarm();
+  const FarmAnimal* target = farm ? FarmBot::Target(*farm) : nullptr;
+  return target ? gold - static_cast<int64_t>(farm->GetAnimalPrice(target->id)) : gold;
+}
+
 bool MenuBot::WantsTruck() const {
   GameMain* root = GameMain::instance();
   if (!root) return false;
-  return UpgradeBot::ToBuy(UpgradeBot::Read(*root), root->GetUserData()->Gold()) == UpgradeKind::Truck;
+  return UpgradeBot::ToBuy(UpgradeBot::Read(*root), UpgradeGold()) == UpgradeKind::Truck;
 }
 
 bool MenuBot::WantsWeapons() const {
@@ -188,7 +199,7 @@ bool MenuBot::WantsWeapons() const {
   const UserData& user = *root->GetUserData();
   if (UpgradeBot::BestWeapon(root->GetSkillManager()->GetAllSkils(), user, user.CurSkillId()) != user.CurSkillId())
     return true;
-  const UpgradeKind kind = UpgradeBot::ToBuy(UpgradeBot::Read(*root), user.Gold());
+  const UpgradeKind kind = UpgradeBot::ToBuy(UpgradeBot::Read(*root), UpgradeGold());
   return kind == UpgradeKind::WeaponSize || kind == UpgradeKind::WeaponDuration;
 }
 
@@ -239,7 +250,7 @@ bool MenuBot::VisitTruck() {
   if (!truckVisited_ && root) {
     UserData& user = *root->GetUserData();
     const UpgradeOffers offers = UpgradeBot::Read(*root);
-    if (UpgradeBot::ToBuy(offers, user.Gold()) == UpgradeKind::Truck) {
+    if (UpgradeBot::ToBuy(offers, UpgradeGold()) == UpgradeKind::Truck) {
       const Pending p{static_cast<int>(UpgradeKind::Truck), 0, user.CarLevelId(), offers.truck};
       if (Tap("BtnUpgradeTruck", panel->node())) {
         pending_ = p;
@@ -271,7 +282,7 @@ bool MenuBot::VisitWeapons() {
       weaponsVisited_ = true;
     }
     const UpgradeOffers offers = UpgradeBot::Read(*root);
-    const UpgradeKind kind = UpgradeBot::ToBuy(offers, user.Gold());
+    const UpgradeKind kind = UpgradeBot::ToBuy(offers, UpgradeGold());
     if (kind == UpgradeKind::WeaponSize || kind == UpgradeKind::WeaponDuration) {
       const Pending p{static_cast<int>(kind), equipped, TrackLevel(user, static_cast<int>(kind), equipped),
                       UpgradeBot::PriceOf(offers, kind)};

@@ -59,6 +59,9 @@ class MenuBot : public hr::Component {
   bool VisitWeapons();
   // Taps the menu's truck or weapon button when that screen has something to do.
   bool VisitUpgradeScreen();
+  // The gold the upgrades may spend: all of it after a loss; after a win what is above the price
+  // of the animal the farm saves for.
+  int64_t UpgradeGold() const;
   bool WantsTruck() const;
   bool WantsWeapons() const;
   // Taps the dimmed space above a sliding screen's card, which closes it.

@@ -1,5 +1,6 @@
 #include "gameplay/bot/farm_bot.h"
 
+#include <limits>
 #include <string>
 
 #include "data/user_data.h"
@@ -26,6 +27,10 @@ double FarmBot::IncomeGain(const GameFarm& farm, const FarmAnimal& animal) {
   return KindPerSecond(farm, animal, count + 1) - KindPerSecond(farm, animal, count);
 }
 
+const FarmAnimal* FarmBot::Target(const GameFarm& farm) {
+  return BestBuy(farm, std::numeric_limits<int64_t>::max());
+}
+
 const FarmAnimal* FarmBot::BestBuy(const GameFarm& farm, int64_t gold) {
   const FarmAnimal* best = nullptr;
   double bestPayback = 0;
@@ -44,12 +49,14 @@ const FarmAnimal* FarmBot::BestBuy(const GameFarm& farm, int64_t gold) {
   return best;
 }
 
-int FarmBot::VisitFarm(GameFarm& farm, UserData& user, int maxBuys, int64_t reserve) {
+int FarmBot::VisitFarm(GameFarm& farm, UserData& user, int maxBuys, int64_t reserve, bool saveForTarget) {
   int bought = 0;
   while (bought < maxBuys) {
     if (user.Gold() <= reserve) break;
-    const FarmAnimal* animal = BestBuy(farm, user.Gold() - reserve);
-    if (!animal) break;
+    const int64_t purse = user.Gold() - reserve;
+    const FarmAnimal* animal = saveForTarget ? Target(farm) : BestBuy(farm, purse);
+    if (!animal || (saveForTarget && static_cast<double>(farm.GetAnimalPrice(animal->id)) > static_cast<double>(purse)))
+      break;
     const float price = farm.GetAnimalPrice(animal->id);
     if (farm.BuyAnimal(user, *animal, 1) != StoreReceipt::successed) break;
     ++bought;

@@ -3,10 +3,11 @@
 // newest weapon it owns. The rules are plain on purpose, so a designer can follow a bot run:
 //   - the bot wants the truck's next level, unless a weapon track costs less than half of it
 //     (then the cheaper weapon track): hit points help every level, the weapon once a level;
-//   - it buys what it wants when the purse holds the price: after a lost level before the farm
-//     is visited, and the farm may then spend only the gold above the price of what it wants
-//     (it saves for it); after a won level the farm, which pays back, goes first and the
-//     upgrades get what is left.
+//   - what the last result points to goes first, and the other keeps out of its savings: after
+//     a lost level the upgrades are bought first and the farm may spend only the gold above the
+//     price of the upgrade wanted; after a won level the farm, which pays back, goes first (it
+//     saves for the animal that pays back soonest) and the upgrades may spend only the gold
+//     above that animal's price.
 // The menu bot reads the offers here and taps the real buttons of the truck and weapon screens.
 #pragma once
 
