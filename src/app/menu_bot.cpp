@@ -11,6 +11,7 @@
 #include "engine/time.h"
 #include "engine/ui/input.h"
 #include "data/user_data.h"
+#include "economy/game_city.h"
 #include "farm/game_farm.h"
 #include "gameplay/bot/farm_bot.h"
 #include "gameplay/bot/level_bot.h"
@@ -40,6 +41,15 @@ bool Showing(std::string_view name) {
   for (const auto& root : hr::Engine::Current().scene().Roots())
     if (walk(root.get())) return true;
   return false;
+}
+
+bool CurrentLevelPassedBefore() {
+  GameMain* root = GameMain::instance();
+  GameCity* city = root ? root->GetGameCityMgr() : nullptr;
+  if (!city) return false;
+  const IntMap<ScoreGrade> grades = city->GetCurCityLevelData();
+  const ScoreGrade* grade = grades.Find(city->GetCurCityLevelId());
+  return grade && *grade != ScoreGrade::none;
 }
 
 bool Shown(std::string_view panel) { return UIManager::HasInstance() && UIManager::Instance()->IsShowed(panel); }
@@ -105,6 +115,8 @@ void MenuBot::Update() {
   if (VisitFarm()) return;
   // One tap a turn: a second tap aimed in the same frame would land after the first has
   // changed the screen, on whatever lies beneath.
+  // The next city, once open, is moved to, as a player keen on the new farm does.
+  if (Shown("UpgradeCityPanel") && Tap("BtnYes")) return;
   if (CloseSomething() || !Shown("MainPanel")) return;
   // After a loss the upgrades come first (the farm then keeps back what the next one costs);
   // after a win the farm, which pays back, takes its share first and the upgrades what is left.
@@ -136,7 +148,9 @@ bool MenuBot::OnSettlement(float dt) {
   } else if (!Tap("BtnBackMain")) {
     return true;
   } else {
-    lostLast_ = true;
+    // Only a level never passed is a wall worth saving for; losing a replay of one already
+    // passed (the city's last level, played on for its diamonds) points to nothing.
+    lostLast_ = !CurrentLevelPassedBefore();
   }
   ++settlements_;
   onSettlement_ = -1e9f;  // one tap per settlement; the screen leaves by itself

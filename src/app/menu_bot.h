@@ -80,7 +80,7 @@ class MenuBot : public hr::Component {
   // otherwise a screen is opened again whenever what the bot wants next is on it.
   bool truckVisited_ = false;
   bool weaponsVisited_ = false;
-  bool lostLast_ = false;  // the last result screen was a loss
+  bool lostLast_ = false;  // the last result screen was a loss on a level never passed
   int truckUpgrades_ = 0;
   int weaponUpgrades_ = 0;
   int weaponChanges_ = 0;
