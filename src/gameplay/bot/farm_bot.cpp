@@ -28,7 +28,21 @@ double FarmBot::IncomeGain(const GameFarm& farm, const FarmAnimal& animal) {
 }
 
 const FarmAnimal* FarmBot::Target(const GameFarm& farm) {
-  return BestBuy(farm, std::numeric_limits<int64_t>::max());
+  // The kinds the collection still needs (below their third stage) first: the full collection
+  // opens the next city.
+  const FarmAnimal* best = nullptr;
+  double bestPayback = 0;
+  for (const FarmAnimal* animal : farm.GetAllAnimal()) {
+    if (!animal || !farm.AnimalIsUnlock(*animal) || farm.CountLimit(*animal)) continue;
+    if (farm.GetAnimalCount(animal->id) >= animal->stage3.num_stage) continue;
+    const double gain = IncomeGain(farm, *animal);
+    const double payback = gain > 0 ? farm.GetAnimalPrice(animal->id) / gain : std::numeric_limits<double>::max();
+    if (!best || payback < bestPayback) {
+      best = animal;
+      bestPayback = payback;
+    }
+  }
+  return best ? best : BestBuy(farm, std::numeric_limits<int64_t>::max());
 }
 
 const FarmAnimal* FarmBot::BestBuy(const GameFarm& farm, int64_t gold) {

@@ -23,7 +23,9 @@ class FarmBot {
   // The kind of the farm that pays back soonest and costs at most `gold`, or null when nothing is
   // unlocked, below its limit and affordable.
   static const FarmAnimal* BestBuy(const GameFarm& farm, int64_t gold);
-  // The kind that pays back soonest whatever its price (what a player saves for), or null.
+  // What a player saves for, whatever its price: among the unlocked kinds the collection still
+  // needs (below their third stage) the one that pays back soonest, else the kind that pays back
+  // soonest; null when nothing is for sale.
   static const FarmAnimal* Target(const GameFarm& farm);
   // Buys BestBuy until nothing fits or `maxBuys` animals are bought; answers how many. The
   // `reserve` stays in the purse (gold the loop saves for an upgrade). With `saveForTarget` it
