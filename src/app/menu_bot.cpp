@@ -11,11 +11,16 @@
 #include "engine/time.h"
 #include "engine/ui/input.h"
 #include "data/user_data.h"
+#include "economy/game_city.h"
 #include "farm/game_farm.h"
 #include "gameplay/bot/farm_bot.h"
 #include "gameplay/bot/level_bot.h"
+#include "gameplay/bot/upgrade_bot.h"
+#include "gameplay/skills/skill_manager.h"
 #include "ui/farm_panel.h"
 #include "ui/new_tutorial_panel.h"
+#include "ui/truck_panel.h"
+#include "ui/weapon_panel.h"
 #include "services/ads/game_ad.h"
 #include "ui/ui_manager.h"
 
@@ -37,6 +42,15 @@ bool Showing(std::string_view name) {
   for (const auto& root : hr::Engine::Current().scene().Roots())
     if (walk(root.get())) return true;
   return false;
+}
+
+bool CurrentLevelPassedBefore() {
+  GameMain* root = GameMain::instance();
+  GameCity* city = root ? root->GetGameCityMgr() : nullptr;
+  if (!city) return false;
+  const IntMap<ScoreGrade> grades = city->GetCurCityLevelData();
+  const ScoreGrade* grade = grades.Find(city->GetCurCityLevelId());
+  return grade && *grade != ScoreGrade::none;
 }
 
 bool Shown(std::string_view panel) { return UIManager::HasInstance() && UIManager::Instance()->IsShowed(panel); }
@@ -105,20 +119,27 @@ void MenuBot::Update() {
     if (Tap("BtnTutorialTarget")) {
       if (toPlay) {
         ++starts_;
-        farmVisited_ = false;
+        farmVisited_ = truckVisited_ = weaponsVisited_ = false;
       }
       return;
     }
     if (Tap("BtnBG")) return;
   }
+  if (VisitTruck() || VisitWeapons()) return;
   if (VisitFarm()) return;
   // One tap a turn: a second tap aimed in the same frame would land after the first has
   // changed the screen, on whatever lies beneath.
+  // The next city, once open, is moved to, as a player keen on the new farm does.
+  if (Shown("UpgradeCityPanel") && Tap("BtnYes")) return;
   if (CloseSomething() || !Shown("MainPanel")) return;
+  // After a loss the upgrades come first (the farm then keeps back what the next one costs);
+  // after a win the farm, which pays back, takes its share first and the upgrades what is left.
+  if (lostLast_ && VisitUpgradeScreen()) return;
   if (!farmVisited_ && Tap("BtnFarm")) return;
+  if (VisitUpgradeScreen()) return;
   if (Tap("BtnStart")) {
     ++starts_;
-    farmVisited_ = false;
+    farmVisited_ = truckVisited_ = weaponsVisited_ = false;
   }
 }
 
@@ -137,8 +158,13 @@ bool MenuBot::OnSettlement(float dt) {
     } else if (Tap("BtnPickGold")) {
       ++collects_;
     }
+    lostLast_ = false;
   } else if (!Tap("BtnBackMain")) {
     return true;
+  } else {
+    // Only a level never passed is a wall worth saving for; losing a replay of one already
+    // passed (the city's last level, played on for its diamonds) points to nothing.
+    lostLast_ = !CurrentLevelPassedBefore();
   }
   ++settlements_;
   onSettlement_ = -1e9f;  // one tap per settlement; the screen leaves by itself
@@ -150,13 +176,153 @@ bool MenuBot::VisitFarm() {
   if (!farmVisited_) {
     farmVisited_ = true;
     GameMain* root = GameMain::instance();
+    // After a loss the farm leaves the gold the bot saves for its next upgrade.
+    const int64_t reserve = root ? UpgradeBot::FarmReserve(UpgradeBot::Read(*root), lostLast_) : 0;
     if (GameFarm* farm = root ? root->GetGameFarm() : nullptr)
-      if (FarmBot::VisitFarm(*farm, *root->GetUserData()) > 0)
+      if (FarmBot::VisitFarm(*farm, *root->GetUserData(), 20, reserve, true) > 0)
         if (auto* panel = UIManager::Instance()->GetShowedPanel<FarmPanel>()) panel->RefreshPanel();
     wait_ = kPause;
     return true;
   }
   return Tap("BtnMain");
+}
+
+namespace {
+
+int TrackLevel(const UserData& user, int kind, int weapon) {
+  if (kind == static_cast<int>(UpgradeKind::Truck)) return user.CarLevelId();
+  if (kind < 0) return user.CurSkillId();
+  const SkillLvData* lv = user.SkillsLevel().Find(weapon);
+  if (!lv) return 0;
+  return kind == static_cast<int>(UpgradeKind::WeaponSize) ? lv->sizeLv : lv->durationLv;
+}
+
+}  // namespace
+
+bool MenuBot::VisitUpgradeScreen() {
+  if (!truckVisited_ && WantsTruck() && Tap("BtnTruck")) return true;
+  return !weaponsVisited_ && WantsWeapons() && Tap("BtnWeapon");
+}
+
+int64_t MenuBot::UpgradeGold() const {
+  GameMain* root = GameMain::instance();
+  if (!root) return 0;
+  const int64_t gold = root->GetUserData()->Gold();
+  if (lostLast_) return gold;
+  // After a win the farm saves for the animal that pays back soonest; the upgrades keep out of it.
+  const GameFarm* farm = root->GetGameFarm();
+  const FarmAnimal* target = farm ? FarmBot::Target(*farm) : nullptr;
+  return target ? gold - static_cast<int64_t>(farm->GetAnimalPrice(target->id)) : gold;
+}
+
+bool MenuBot::WantsTruck() const {
+  GameMain* root = GameMain::instance();
+  if (!root) return false;
+  return UpgradeBot::ToBuy(UpgradeBot::Read(*root), UpgradeGold()) == UpgradeKind::Truck;
+}
+
+bool MenuBot::WantsWeapons() const {
+  GameMain* root = GameMain::instance();
+  if (!root || !root->GetSkillManager()->GetCurSkill()) return false;  // the menu's button only shakes
+  const UserData& user = *root->GetUserData();
+  if (UpgradeBot::BestWeapon(root->GetSkillManager()->GetAllSkils(), user, user.CurSkillId()) != user.CurSkillId())
+    return true;
+  const UpgradeKind kind = UpgradeBot::ToBuy(UpgradeBot::Read(*root), UpgradeGold());
+  return kind == UpgradeKind::WeaponSize || kind == UpgradeKind::WeaponDuration;
+}
+
+void MenuBot::TapOutside() {
+  // The dimmed space ("BtnBG") fills the screen behind the card; its top strip is never covered.
+  hr::Input::InjectTap({960, 20});
+  lastTap_ = "BtnBG";
+  hr::Log::Info("autoplay: tap " + lastTap_);
+  wait_ = kPause;
+}
+
+void MenuBot::NotePurchase() {
+  if (!pending_) return;
+  const Pending p = *pending_;
+  pending_.reset();
+  GameMain* root = GameMain::instance();
+  if (!root) return;
+  const int now = TrackLevel(*root->GetUserData(), p.kind, p.weapon);
+  if (p.kind < 0) {
+    if (now == p.weapon) {
+      ++weaponChanges_;
+      hr::Log::Info("autoplay: equipped weapon " + std::to_string(p.weapon));
+    }
+    return;
+  }
+  const auto kind = static_cast<UpgradeKind>(p.kind);
+  if (now <= p.before) {
+    hr::Log::Info(std::string("autoplay: the ") + UpgradeKindName(kind) + " upgrade was refused");
+    return;
+  }
+  if (kind == UpgradeKind::Truck) {
+    ++truckUpgrades_;
+    hr::Log::Info("autoplay: bought truck level " + std::to_string(now + 1) + " for " + std::to_string(p.price) +
+                  " gold");
+  } else {
+    ++weaponUpgrades_;
+    hr::Log::Info("autoplay: bought weapon " + std::to_string(p.weapon) + " " + UpgradeKindName(kind) + " level " +
+                  std::to_string(now) + " for " + std::to_string(p.price) + " gold");
+  }
+}
+
+bool MenuBot::VisitTruck() {
+  if (!Shown("TruckPanel")) return false;
+  auto* panel = UIManager::Instance()->GetShowedPanel<TruckPanel>();
+  if (!panel || panel->Sliding()) return true;
+  NotePurchase();
+  GameMain* root = GameMain::instance();
+  if (!truckVisited_ && root) {
+    UserData& user = *root->GetUserData();
+    const UpgradeOffers offers = UpgradeBot::Read(*root);
+    if (UpgradeBot::ToBuy(offers, UpgradeGold()) == UpgradeKind::Truck) {
+      const Pending p{static_cast<int>(UpgradeKind::Truck), 0, user.CarLevelId(), offers.truck};
+      if (Tap("BtnUpgradeTruck", panel->node())) {
+        pending_ = p;
+        return true;
+      }
+      truckVisited_ = true;  // the button refused: not again before the next level
+    }
+  }
+  TapOutside();
+  return true;
+}
+
+bool MenuBot::VisitWeapons() {
+  if (!Shown("WeaponPanel")) return false;
+  auto* panel = UIManager::Instance()->GetShowedPanel<WeaponPanel>();
+  if (!panel || panel->Sliding()) return true;
+  NotePurchase();
+  GameMain* root = GameMain::instance();
+  if (!weaponsVisited_ && root) {
+    UserData& user = *root->GetUserData();
+    const int equipped = user.CurSkillId();
+    const int best = UpgradeBot::BestWeapon(root->GetSkillManager()->GetAllSkils(), user, equipped);
+    if (best != equipped) {
+      for (const auto& item : panel->WeaponItems())
+        if (item && item->skillId() == best && Tap("WeaponItem", item->node())) {
+          pending_ = Pending{-1, best, equipped, 0};
+          return true;
+        }
+      weaponsVisited_ = true;
+    }
+    const UpgradeOffers offers = UpgradeBot::Read(*root);
+    const UpgradeKind kind = UpgradeBot::ToBuy(offers, UpgradeGold());
+    if (kind == UpgradeKind::WeaponSize || kind == UpgradeKind::WeaponDuration) {
+      const Pending p{static_cast<int>(kind), equipped, TrackLevel(user, static_cast<int>(kind), equipped),
+                      UpgradeBot::PriceOf(offers, kind)};
+      if (Tap(kind == UpgradeKind::WeaponSize ? "BtnUpgradeSize" : "BtnUpgradeDuration", panel->node())) {
+        pending_ = p;
+        return true;
+      }
+      weaponsVisited_ = true;
+    }
+  }
+  TapOutside();
+  return true;
 }
 
 // Closes the pop-up or screen in front of the menu: the reward pop-up, a dialog, the panels

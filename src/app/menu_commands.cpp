@@ -27,6 +27,9 @@ void RegisterMenuCommands() {
     out["starts"] = bot->starts();
     out["collects"] = bot->collects();
     out["adCollects"] = bot->adCollects();
+    out["truckUpgrades"] = bot->truckUpgrades();
+    out["weaponUpgrades"] = bot->weaponUpgrades();
+    out["weaponChanges"] = bot->weaponChanges();
   });
 }
 

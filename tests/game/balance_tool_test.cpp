@@ -28,7 +28,8 @@ TEST(BalanceToolTest, AShortRunOfTwoSeedsWritesThePage) {
   std::stringstream text;
   text << in.rdbuf();
   const std::string md = text.str();
-  for (const char* part : {"# Balance report", "## At the end", "| 1 |", "| 2 |", "## First reached", "## Levels"})
+  for (const char* part : {"# Balance report", "## At the end", "| 1 |", "| 2 |", "## What the bot bought",
+                           "## First reached", "## Levels", "| median s a play |"})
     EXPECT_NE(md.find(part), std::string::npos) << part << " missing from:\n" << md;
   std::error_code ec;
   fs::remove_all(dir, ec);

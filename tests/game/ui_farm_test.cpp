@@ -312,6 +312,24 @@ TEST_F(FarmScreen, TheBotBuysWhatPaysBackSoonestUntilNothingFitsThePurse) {
   EXPECT_EQ(FarmBot::BestBuy(Farm(), User().Gold()), nullptr) << "it stops when nothing more fits";
 }
 
+// The loop bot saves for the kind that pays back soonest instead of taking a cheaper one that
+// pays back later (a second chicken takes 37 minutes, the first duck 5), and leaves its reserve.
+TEST_F(FarmScreen, SavingForTheTargetLeavesTheCheaperKindsAndTheReserveAlone) {
+  run.Cities().UnlockLevel(20);
+  Own(0, 1);
+  const FarmAnimal* target = FarmBot::Target(Farm());
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->id, 1) << "the first duck";
+  User().SetGold(800);
+  EXPECT_EQ(FarmBot::VisitFarm(Farm(), User(), 20, 0, true), 0) << "saving for the duck";
+  EXPECT_EQ(User().Gold(), 800);
+  User().SetGold(1500);
+  EXPECT_EQ(FarmBot::VisitFarm(Farm(), User(), 20, 700, true), 0) << "the duck would eat into the reserve";
+  EXPECT_EQ(FarmBot::VisitFarm(Farm(), User(), 20, 0, true), 1);
+  EXPECT_EQ(Farm().GetAnimalCount(1), 1);
+  EXPECT_EQ(User().Gold(), 600);
+}
+
 // --- the farm scene -----------------------------------------------------------------------------------
 
 TEST_F(FarmScreen, WalkersFollowTheCountAndStageAfterAPurchaseAndACityChange) {

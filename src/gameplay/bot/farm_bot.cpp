@@ -1,5 +1,6 @@
 #include "gameplay/bot/farm_bot.h"
 
+#include <limits>
 #include <string>
 
 #include "data/user_data.h"
@@ -26,6 +27,24 @@ double FarmBot::IncomeGain(const GameFarm& farm, const FarmAnimal& animal) {
   return KindPerSecond(farm, animal, count + 1) - KindPerSecond(farm, animal, count);
 }
 
+const FarmAnimal* FarmBot::Target(const GameFarm& farm) {
+  // The kinds the collection still needs (below their third stage) first: the full collection
+  // opens the next city.
+  const FarmAnimal* best = nullptr;
+  double bestPayback = 0;
+  for (const FarmAnimal* animal : farm.GetAllAnimal()) {
+    if (!animal || !farm.AnimalIsUnlock(*animal) || farm.CountLimit(*animal)) continue;
+    if (farm.GetAnimalCount(animal->id) >= animal->stage3.num_stage) continue;
+    const double gain = IncomeGain(farm, *animal);
+    const double payback = gain > 0 ? farm.GetAnimalPrice(animal->id) / gain : std::numeric_limits<double>::max();
+    if (!best || payback < bestPayback) {
+      best = animal;
+      bestPayback = payback;
+    }
+  }
+  return best ? best : BestBuy(farm, std::numeric_limits<int64_t>::max());
+}
+
 const FarmAnimal* FarmBot::BestBuy(const GameFarm& farm, int64_t gold) {
   const FarmAnimal* best = nullptr;
   double bestPayback = 0;
@@ -44,11 +63,14 @@ const FarmAnimal* FarmBot::BestBuy(const GameFarm& farm, int64_t gold) {
   return best;
 }
 
-int FarmBot::VisitFarm(GameFarm& farm, UserData& user, int maxBuys) {
+int FarmBot::VisitFarm(GameFarm& farm, UserData& user, int maxBuys, int64_t reserve, bool saveForTarget) {
   int bought = 0;
   while (bought < maxBuys) {
-    const FarmAnimal* animal = BestBuy(farm, user.Gold());
-    if (!animal) break;
+    if (user.Gold() <= reserve) break;
+    const int64_t purse = user.Gold() - reserve;
+    const FarmAnimal* animal = saveForTarget ? Target(farm) : BestBuy(farm, purse);
+    if (!animal || (saveForTarget && static_cast<double>(farm.GetAnimalPrice(animal->id)) > static_cast<double>(purse)))
+      break;
     const float price = farm.GetAnimalPrice(animal->id);
     if (farm.BuyAnimal(user, *animal, 1) != StoreReceipt::successed) break;
     ++bought;

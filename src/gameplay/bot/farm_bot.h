@@ -23,8 +23,16 @@ class FarmBot {
   // The kind of the farm that pays back soonest and costs at most `gold`, or null when nothing is
   // unlocked, below its limit and affordable.
   static const FarmAnimal* BestBuy(const GameFarm& farm, int64_t gold);
-  // Buys BestBuy until nothing fits or `maxBuys` animals are bought; answers how many.
-  static int VisitFarm(GameFarm& farm, UserData& user, int maxBuys = 20);
+  // What a player saves for, whatever its price: among the unlocked kinds the collection still
+  // needs (below their third stage) the one that pays back soonest, else the kind that pays back
+  // soonest; null when nothing is for sale.
+  static const FarmAnimal* Target(const GameFarm& farm);
+  // Buys BestBuy until nothing fits or `maxBuys` animals are bought; answers how many. The
+  // `reserve` stays in the purse (gold the loop saves for an upgrade). With `saveForTarget` it
+  // buys only the Target and stops (saves) when that does not fit, instead of taking a cheaper
+  // kind that pays back later.
+  static int VisitFarm(GameFarm& farm, UserData& user, int maxBuys = 20, int64_t reserve = 0,
+                       bool saveForTarget = false);
 };
 
 }  // namespace hayride

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
@@ -44,6 +46,12 @@ void ForEachInScene(F&& f) {
 
 namespace {
 std::function<void(const BotHandEvent&)> g_observer;
+// Seconds with one decimal, for the level line.
+std::string PlayedSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", std::max(0.0, seconds));
+  return text;
+}
 void Tell(BotHandEvent::Kind kind, hr::Vec2 from = {}, hr::Vec2 to = {}) {
   if (g_observer) g_observer({kind, from, to});
 }
@@ -369,7 +377,8 @@ void LevelBot::BetweenLevels() {
                   std::to_string(level->CalcTotalScore()) + ", grade " +
                   std::to_string(static_cast<int>(level->CalcScoreGrade())) + ", " +
                   std::to_string(level->CalcDiamond()) + " diamonds, peak memory " +
-                  std::to_string(hr::PeakResidentKiB()) + " KiB");
+                  std::to_string(hr::PeakResidentKiB()) + " KiB, played " + PlayedSeconds(hr::Time::UnscaledTime() - levelStart_) +
+                  " s");
   }
 }
 
@@ -386,6 +395,7 @@ void LevelBot::Update() {
       if (!wasInLevel_ || scene.playTime < lastPlayTime_) {
         weaponUsed_ = false;
         collected_ = false;
+        levelStart_ = hr::Time::UnscaledTime();
       }
       wasInLevel_ = true;
       lastPlayTime_ = scene.playTime;

@@ -116,6 +116,7 @@ class LevelBot : public hr::Component {
   bool bossDown_ = true;     // the next slash through the boss goes down
   bool weaponUsed_ = false;  // in this level
   bool wasInLevel_ = false;
+  double levelStart_ = 0;  // unscaled time of the level's first played frame
   float lastPlayTime_ = 0;
   int weaponsUsed_ = 0;
   // The animal the running stroke is aimed at, with its velocity and the game time at the start.
