@@ -1,10 +1,12 @@
 #include "app/game_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bot_commands.h"
@@ -523,6 +525,38 @@ void RegisterCheckinState() {
              ctx.Advance(ctx.engine().config().headlessFrameTime);
            },
        .help = "off: the first-run guide starts no step this run and is put away (nothing saved)"});
+
+  // Farm, home and shop steps: a saved game part way through the guide, for scripts.
+  ScriptCommands::Register(
+      "tutorial-done",
+      {.minArgs = 1,
+       .maxArgs = 17,
+       .usage = "tutorial-done STEP...",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             GameMain* root = GameMain::instance();
+             if (!root) return ctx.Fail("tutorial-done: the game is not running");
+             TutorialData& t = *root->GetDataMgr().GetTutorialData(false);
+             const std::pair<const char*, void (TutorialData::*)()> steps[] = {
+                 {"Farm_1", &TutorialData::CompleteFarm_1},     {"Farm_2", &TutorialData::CompleteFarm_2},
+                 {"Farm_3", &TutorialData::CompleteFarm_3},     {"Farm_4", &TutorialData::CompleteFarm_4},
+                 {"Main_1", &TutorialData::CompleteMain_1},     {"Main_2", &TutorialData::CompleteMain_2},
+                 {"Main_3", &TutorialData::CompleteMain_3},     {"Main_4", &TutorialData::CompleteMain_4},
+                 {"Game_1", &TutorialData::CompleteGame_1},     {"Game_2", &TutorialData::CompleteGame_2},
+                 {"Game_3", &TutorialData::CompleteGame_3},     {"Game_4", &TutorialData::CompleteGame_4},
+                 {"Game_5", &TutorialData::CompleteGame_5},     {"Game_6", &TutorialData::CompleteGame_6},
+                 {"Weapon_1", &TutorialData::CompleteWeapon_1}, {"HomeShop_1", &TutorialData::CompleteHomeShop_1},
+                 {"ClickCheckIn", &TutorialData::CompleteClickCheckIn}, {"play", &TutorialData::AddPlayTimers}};
+             std::vector<void (TutorialData::*)()> todo;
+             for (const std::string& name : args) {
+               auto it = std::find_if(std::begin(steps), std::end(steps), [&](const auto& s) { return name == s.first; });
+               if (it == std::end(steps)) return ctx.Fail("tutorial-done: no step " + name);
+               todo.push_back(it->second);
+             }
+             for (auto op : todo) (t.*op)();
+             ctx.Advance(ctx.engine().config().headlessFrameTime);
+           },
+       .help = "complete the named guide steps (as in tutorialPending) and save them; play: one more settled level"});
 }
 
 }  // namespace
