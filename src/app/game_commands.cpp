@@ -437,7 +437,10 @@ void RegisterPanelCommands() {
              LocalizationManager::instance().Language(*ParseLanguage(args[0]));
              // As the settings screen does: texts built in code are rebuilt too.
              if (UIManager::HasInstance())
-               for (BasePanel* panel : UIManager::Instance()->GetAllShowedPanel()) panel->RefreshPanel();
+               for (BasePanel* panel : UIManager::Instance()->GetAllShowedPanel()) {
+                 panel->RefreshPanel();
+                 panel->LocalizationRefresh();
+               }
              ctx.Advance(ctx.engine().config().headlessFrameTime);
            },
        .check = CheckLanguage,
@@ -557,6 +560,18 @@ void RegisterCheckinState() {
              ctx.Advance(ctx.engine().config().headlessFrameTime);
            },
        .help = "complete the named guide steps (as in tutorialPending) and save them; play: one more settled level"});
+  ScriptCommands::Register(
+      "tutorial-start",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "tutorial-start InitSTEP",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             auto* panel = UIManager::Instance()->OpenPanel<NewTutorialPanel>();
+             if (!panel || !panel->StartStep(args[0])) return ctx.Fail("tutorial-start: step " + args[0] + " did not start");
+             ctx.Advance(ctx.engine().config().headlessFrameTime);
+           },
+       .help = "open the first-run guide on a step (InitMain_6 ...) whatever its flag and condition"});
 }
 
 }  // namespace

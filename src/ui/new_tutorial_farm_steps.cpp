@@ -165,6 +165,7 @@ NewTutorialPanel* NewTutorialPanel::InitHome_1() {
     }
   });
   buy.pressAdvances = false;
+  buy.popupAbove = true;  // the gold the pack pays
   return Begin("Home_1", {std::move(buy), Words("TutF_Home_1_Done")}, {}) ? this : nullptr;
 }
 

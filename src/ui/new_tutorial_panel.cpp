@@ -308,21 +308,39 @@ void NewTutorialPanel::PlaceOverTarget() {
     if (BtnTarget) BtnTarget->node()->SetActive(tr != nullptr && !pages_[index_ - 1].lookOnly);
     if (ImgHand) ImgHand->node()->SetActive(tr != nullptr);
   }
+  // The dim strips are cut on whole screen pixels around the lit hole. Each strip [a, b) is
+  // handed over as [a + 1/4, b + 1/2): a renderer that truncates the corner and the size
+  // separately, and one that fills the pixel centres inside, both fill exactly rows a .. b-1,
+  // so neighbouring strips meet without a seam or an overlap.
+  hr::RectF all_px = self->ScreenRect();
+  const float W = std::round(all_px.Right()), H = std::round(all_px.Bottom());
+  const float X0 = std::round(all_px.x), Y0 = std::round(all_px.y);
+  float L = (X0 + W) * 0.5f, T = (Y0 + H) * 0.5f, R = L, B = T;
   if (tr) {
-    // The lit hole is cut on whole screen pixels, so the four dim strips meet without a seam.
     hr::RectF s = tr->ScreenRect();
     const float pad = 8;
-    hr::Vec2 a = self->ScreenToLocal({std::floor(s.x - pad), std::floor(s.y - pad)});
-    hr::Vec2 b = self->ScreenToLocal({std::ceil(s.Right() + pad), std::ceil(s.Bottom() + pad)});
+    L = std::max(X0, std::floor(s.x - pad));
+    T = std::max(Y0, std::floor(s.y - pad));
+    R = std::min(W, std::ceil(s.Right() + pad));
+    B = std::min(H, std::ceil(s.Bottom() + pad));
+    hr::Vec2 a = self->ScreenToLocal({L, T}), b = self->ScreenToLocal({R, B});
     hmn = {std::min(a.x, b.x), std::min(a.y, b.y)};
     hmx = {std::max(a.x, b.x), std::max(a.y, b.y)};
   } else {
     hmn = hmx = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
   }
-  PlaceRect(DimTop.Get(), {lo.x, hmx.y}, hi);
-  PlaceRect(DimBottom.Get(), lo, {hi.x, hmn.y});
-  PlaceRect(DimLeft.Get(), {lo.x, hmn.y}, {hmn.x, hmx.y});
-  PlaceRect(DimRight.Get(), {hmx.x, hmn.y}, {hi.x, hmx.y});
+  auto strip = [self](hr::Node* n, float x0, float y0, float x1, float y1) {
+    if (x1 <= x0 || y1 <= y0) {
+      PlaceRect(n, {0, 0}, {0, 0});
+      return;
+    }
+    hr::Vec2 a = self->ScreenToLocal({x0 + 0.25f, y0 + 0.25f}), b = self->ScreenToLocal({x1 + 0.5f, y1 + 0.5f});
+    PlaceRect(n, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
+  };
+  strip(DimTop.Get(), X0, Y0, W, T);
+  strip(DimBottom.Get(), X0, B, W, H);
+  strip(DimLeft.Get(), X0, T, L, B);
+  strip(DimRight.Get(), R, T, W, B);
   if (BtnTarget && tr) PlaceRect(BtnTarget->node(), hmn, hmx);
   if (ImgHand && tr) {
     // The finger tip (the picture's pivot) rests on the control's middle and bobs along it.
