@@ -529,6 +529,16 @@ void RegisterCheckinState() {
            },
        .help = "off: the first-run guide starts no step this run and is put away (nothing saved)"});
 
+  // Farm, home and shop steps: the taps still asked for on the farm's growing step.
+  StateFields::Register("tutorialUpgradeNum", [](nlohmann::ordered_json& out) {
+    UIManager* ui = UIManager::Instance();
+    auto* panel = ui && ui->IsShowed("NewTutorialPanel") ? ui->GetShowedPanel<NewTutorialPanel>() : nullptr;
+    if (!panel || panel->curTutorial() != "Farm_2") {
+      out = nullptr;
+      return;
+    }
+    out = panel->upgradeNum();
+  });
   // Farm, home and shop steps: a saved game part way through the guide, for scripts.
   ScriptCommands::Register(
       "tutorial-done",
