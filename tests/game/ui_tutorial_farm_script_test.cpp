@@ -23,8 +23,8 @@ constexpr std::string_view kMenuAgain = "close NewTutorialPanel\nclose MainPanel
 
 class TutorialFarmScriptTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  std::string Launch(const std::string& script, bool opening = true) {
-    std::ofstream(dir_ / "s.txt", std::ios::trunc) << (opening ? kOpening : "") << script;
+  std::string Launch(const std::string& script) {
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << kOpening << script;
     auto r = testsupport::RunBinary(HAYRIDE_BINARY,
                                     {"--headless", "--seed", "1", "--data-dir", (dir_ / "data").string(), "--script",
                                      (dir_ / "s.txt").string()},
@@ -45,9 +45,6 @@ wait 1.5
 expect tutorial.step "Farm_1"
 expect tutorial.page 1
 tap BtnBG
-expect tutorial.page 1
-wait 1.1
-tap BtnBG
 expect tutorial.page 2
 tap BtnTutorialTarget
 expect farm.0.count 1
@@ -63,8 +60,7 @@ expect panels "[\"MainPanel\"]"
 expect tutorialPending "[\"Farm_2\",\"Farm_3\",\"Farm_4\",\"Main_3\",\"Main_4\",\"Game_3\",\"Game_4\",\"Game_5\",\"Game_6\",\"Weapon_1\",\"HomeShop_1\",\"ClickCheckIn\"]"
 quit
 )");
-  Launch(R"(expect firstScreen "MainPanel"
-tap BtnFarm
+  Launch(R"(tap BtnFarm
 wait 1.5
 expect-panel FarmPanel
 expect tutorial null
@@ -76,8 +72,7 @@ quit
 TEST_F(TutorialFarmScriptTest, AFarmStepLeftByAQuitIsShownAgainFromItsFirstPage) {
   Launch("tutorial-done Main_1 Main_2\nclose NewTutorialPanel\ntap BtnFarm\nwait 1.5\nwait 1.1\ntap BtnBG\n"
          "expect tutorial.page 2\nquit\n");
-  Launch("wait 0.1\nexpect firstScreen \"FarmPanel\"\nexpect tutorial.step \"Farm_1\"\nexpect tutorial.page 1\nquit\n",
-         false);
+  Launch("tap BtnFarm\nwait 1.5\nexpect tutorial.step \"Farm_1\"\nexpect tutorial.page 1\nquit\n");
 }
 
 // The growing step asks for five of the first kind less those owned. Every tap on the card's buy
@@ -203,8 +198,14 @@ TEST_F(TutorialFarmScriptTest, TheHomeShopStepBuysThroughTheShopAndCompletesEith
     SCOPED_TRACE(c.diamonds);
     std::error_code ec;
     fs::remove_all(dir_ / "data", ec);
-    Launch("wallet 100 " + std::to_string(c.diamonds) + R"(
-close NewTutorialPanel
+    // A farm that earns something (income packs are refused otherwise).
+    Launch("tutorial off\nwallet 300 " + std::to_string(c.diamonds) + R"(
+open FarmPanel
+wait 0.3
+tap BtnBuy
+tap BtnBG
+close FarmPanel
+tutorial on
 tutorial-start InitMain_6
 tap BtnTutorialTarget
 wait 1
@@ -236,7 +237,7 @@ tap BtnTutorial
 close SetUpPanel
 )" + std::string(kMenuAgain) +
          "expect tutorial.step \"Main_1\"\nquit\n");
-  Launch("wait 0.1\nexpect firstScreen \"MainPanel\"\nexpect tutorial.step \"Main_1\"\nquit\n", false);
+  Launch("expect tutorial.step \"Main_1\"\nquit\n");
 }
 
 }  // namespace
