@@ -241,3 +241,21 @@ close SetUpPanel
 }
 
 }  // namespace
+
+// A fresh install played by the bot, as a new player taps what the hand points at: the menu's,
+// the farm's, the daily gift's, the weapon's and the home shop's steps are all passed within
+// the first six levels (the home shop's waits for the sixth).
+TEST_F(TutorialFarmScriptTest, AFreshInstallPlayedByTheBotPassesTheMenuFarmAndShopSteps) {
+  std::ofstream(dir_ / "s.txt") << "wait 0.1\nwait 780\nstate\nquit\n";
+  auto r = testsupport::RunBinary(HAYRIDE_BINARY,
+                                  {"--headless", "--seed", "3", "--autoplay", "--data-dir", (dir_ / "data").string(),
+                                   "--script", (dir_ / "s.txt").string()},
+                                  dir_);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const size_t at = r.out.find("\"tutorialPending\":[");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::string pending = r.out.substr(at, r.out.find(']', at) - at);
+  for (const char* step : {"Farm_1", "Farm_2", "Main_1", "Main_2", "Main_3", "Main_4", "Weapon_1", "HomeShop_1",
+                           "ClickCheckIn"})
+    EXPECT_EQ(pending.find(std::string("\"") + step + "\""), std::string::npos) << step << " in " << pending;
+}
