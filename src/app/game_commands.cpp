@@ -1,10 +1,12 @@
 #include "app/game_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bot_commands.h"
@@ -435,7 +437,10 @@ void RegisterPanelCommands() {
              LocalizationManager::instance().Language(*ParseLanguage(args[0]));
              // As the settings screen does: texts built in code are rebuilt too.
              if (UIManager::HasInstance())
-               for (BasePanel* panel : UIManager::Instance()->GetAllShowedPanel()) panel->RefreshPanel();
+               for (BasePanel* panel : UIManager::Instance()->GetAllShowedPanel()) {
+                 panel->RefreshPanel();
+                 panel->LocalizationRefresh();
+               }
              ctx.Advance(ctx.engine().config().headlessFrameTime);
            },
        .check = CheckLanguage,
@@ -523,6 +528,60 @@ void RegisterCheckinState() {
              ctx.Advance(ctx.engine().config().headlessFrameTime);
            },
        .help = "off: the first-run guide starts no step this run and is put away (nothing saved)"});
+
+  // Farm, home and shop steps: the taps still asked for on the farm's growing step.
+  StateFields::Register("tutorialUpgradeNum", [](nlohmann::ordered_json& out) {
+    UIManager* ui = UIManager::Instance();
+    auto* panel = ui && ui->IsShowed("NewTutorialPanel") ? ui->GetShowedPanel<NewTutorialPanel>() : nullptr;
+    if (!panel || panel->curTutorial() != "Farm_2") {
+      out = nullptr;
+      return;
+    }
+    out = panel->upgradeNum();
+  });
+  // Farm, home and shop steps: a saved game part way through the guide, for scripts.
+  ScriptCommands::Register(
+      "tutorial-done",
+      {.minArgs = 1,
+       .maxArgs = 17,
+       .usage = "tutorial-done STEP...",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             GameMain* root = GameMain::instance();
+             if (!root) return ctx.Fail("tutorial-done: the game is not running");
+             TutorialData& t = *root->GetDataMgr().GetTutorialData(false);
+             const std::pair<const char*, void (TutorialData::*)()> steps[] = {
+                 {"Farm_1", &TutorialData::CompleteFarm_1},     {"Farm_2", &TutorialData::CompleteFarm_2},
+                 {"Farm_3", &TutorialData::CompleteFarm_3},     {"Farm_4", &TutorialData::CompleteFarm_4},
+                 {"Main_1", &TutorialData::CompleteMain_1},     {"Main_2", &TutorialData::CompleteMain_2},
+                 {"Main_3", &TutorialData::CompleteMain_3},     {"Main_4", &TutorialData::CompleteMain_4},
+                 {"Game_1", &TutorialData::CompleteGame_1},     {"Game_2", &TutorialData::CompleteGame_2},
+                 {"Game_3", &TutorialData::CompleteGame_3},     {"Game_4", &TutorialData::CompleteGame_4},
+                 {"Game_5", &TutorialData::CompleteGame_5},     {"Game_6", &TutorialData::CompleteGame_6},
+                 {"Weapon_1", &TutorialData::CompleteWeapon_1}, {"HomeShop_1", &TutorialData::CompleteHomeShop_1},
+                 {"ClickCheckIn", &TutorialData::CompleteClickCheckIn}, {"play", &TutorialData::AddPlayTimers}};
+             std::vector<void (TutorialData::*)()> todo;
+             for (const std::string& name : args) {
+               auto it = std::find_if(std::begin(steps), std::end(steps), [&](const auto& s) { return name == s.first; });
+               if (it == std::end(steps)) return ctx.Fail("tutorial-done: no step " + name);
+               todo.push_back(it->second);
+             }
+             for (auto op : todo) (t.*op)();
+             ctx.Advance(ctx.engine().config().headlessFrameTime);
+           },
+       .help = "complete the named guide steps (as in tutorialPending) and save them; play: one more settled level"});
+  ScriptCommands::Register(
+      "tutorial-start",
+      {.minArgs = 1,
+       .maxArgs = 1,
+       .usage = "tutorial-start InitSTEP",
+       .handler =
+           [](const ScriptArgs& args, ScriptContext& ctx) {
+             auto* panel = UIManager::Instance()->OpenPanel<NewTutorialPanel>();
+             if (!panel || !panel->StartStep(args[0])) return ctx.Fail("tutorial-start: step " + args[0] + " did not start");
+             ctx.Advance(ctx.engine().config().headlessFrameTime);
+           },
+       .help = "open the first-run guide on a step (InitMain_6 ...) whatever its flag and condition"});
 }
 
 }  // namespace

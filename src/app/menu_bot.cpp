@@ -337,6 +337,15 @@ bool MenuBot::CloseSomething() {
     if (*it == "MainPanel" || *it == "GamePanel" || *it == "GoldPanel" || *it == "TransitionPanel") continue;
     BasePanel* panel = ui.FindShowed(*it);
     if (!panel) return false;
+    // The slide-in weapon and truck screens (the guide leaves the weapon screen open) cover the
+    // middle of their dimmed background button: it is tapped beside them.
+    if (*it == "WeaponPanel" || *it == "TruckPanel") {
+      hr::Input::InjectTap({96, 200});
+      lastTap_ = "BtnBG";
+      hr::Log::Info("autoplay: tap BtnBG beside " + *it);
+      wait_ = kPause;
+      return true;
+    }
     // Today's check-in prize is taken before the calendar is put away (and the guide's check-in
     // step keeps the calendar open until it is).
     for (const char* name : {"BtnCollect", "BtnReceive", "BtnOK", "BtnComplete", "BtnBG", "BtnClose", "BtnSkip", "BtnBack", "BtnMain", "BtnLeave"})

@@ -5,6 +5,8 @@
 
 #include "core/debuger.h"
 #include "core/game_main.h"
+#include "data/persistent_data_mgr.h"
+#include "data/tutorial_data.h"
 #include "data/user_data.h"
 #include "economy/game_city.h"
 #include "engine/node.h"
@@ -23,6 +25,7 @@
 #include "core/setting_mananger.h"
 #include "ui/buy_chicken_ad_panel.h"
 #include "ui/dialog_box.h"
+#include "ui/new_tutorial_panel.h"
 #include "ui/reward_panel.h"
 #include "ui/transition_panel.h"
 #include "ui/ui_manager.h"
@@ -406,6 +409,16 @@ void FarmPanel::Open() {
   SetText(TxtGold, ProjectHelper::ShowNumber(curGold, false));
   goldWait_ = 0;
   RefreshGold();
+  // The first-run guide's farm steps: the first chick, then growing the first kind once the
+  // daily gift was collected.
+  if (TutorialData* t = root ? root->GetDataMgr().GetTutorialData(false).get() : nullptr;
+      t && NewTutorialPanel::Enabled()) {
+    if (t->Farm_1()) {
+      if (auto* guide = UIManager::Instance()->OpenPanel<NewTutorialPanel>()) guide->InitFarm_1();
+    } else if (t->Farm_2() && t->ClickCheckIn()) {
+      if (auto* guide = UIManager::Instance()->OpenPanel<NewTutorialPanel>()) guide->InitFarm_2();
+    }
+  }
   CalcGroupSpacing(AnimalItemGroup.Get());
 }
 

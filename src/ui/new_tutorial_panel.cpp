@@ -13,7 +13,10 @@
 #include "engine/ease.h"
 #include "engine/time.h"
 #include "engine/ui/rect_transform.h"
+#include "economy/game_city.h"
 #include "gameplay/items/boss_tutorial.h"
+#include "gameplay/items/item_art.h"
+#include "gameplay/skills/skill_manager.h"
 #include "services/localization_manager.h"
 #include "ui/check_in_panel.h"
 #include "ui/ui_components.h"
@@ -106,6 +109,16 @@ void NewTutorialPanel::InitPanel() {
   });
   BtnTarget = AddBtnBtnEvent("BtnTutorialTarget", [this] { TargetOnClick(); });
   if (BtnBGMask) BtnBGMask->SetActive(false);
+  TruckCard = ScriptUtils::FindTheChildNode(node(), "TruckCard");
+  WeaponCard = ScriptUtils::FindTheChildNode(node(), "WeaponCard");
+  HomeCard = ScriptUtils::FindTheChildNode(node(), "HomeCard");
+  TxtLv = GetChildComponentByName<hr::Text>("TxtLv");
+  TxtPrice = GetChildComponentByName<hr::Text>("TxtPrice");
+  TxtCarHp = GetChildComponentByName<hr::Text>("TxtCarHp");
+  ImgTruckMain = GetChildComponentByName<hr::Image>("ImgTruckMain");
+  ImgWeapon = GetChildComponentByName<hr::Image>("ImgWeapon");
+  ImgMyHome = GetChildComponentByName<hr::Image>("ImgMyHome");
+  ShowCard("");
 }
 
 void NewTutorialPanel::SetUpData(const PanelData& panelData) {
@@ -123,6 +136,8 @@ NewTutorialPanel* NewTutorialPanel::StartStep(std::string_view initName) {
       {"InitMain_1", &NewTutorialPanel::InitMain_1}, {"InitMain_2", &NewTutorialPanel::InitMain_2},
       {"InitMain_3", &NewTutorialPanel::InitMain_3}, {"InitMain_4", &NewTutorialPanel::InitMain_4},
       {"InitMain_5", &NewTutorialPanel::InitMain_5}, {"InitMain_6", &NewTutorialPanel::InitMain_6},
+      {"InitFarm_1", &NewTutorialPanel::InitFarm_1}, {"InitFarm_2", &NewTutorialPanel::InitFarm_2},
+      {"InitHome_1", &NewTutorialPanel::InitHome_1},
   };
   if (!enabled_) {
     UIManager::Instance()->ClosePanel<NewTutorialPanel>();
@@ -146,15 +161,17 @@ NewTutorialPanel* NewTutorialPanel::InitMain_1() {
 }
 
 NewTutorialPanel* NewTutorialPanel::InitMain_2() {
-  return Begin("Main_2",
-        {{"Tut_Main_2_Truck", "MainPanel", "BtnTruck", {}},
-         {"Tut_Main_2_Upgrade", "TruckPanel", "BtnUpgradeTruck",
-          [] {
-            if (TutorialData* t = Record()) t->CompleteMain_2();
-            Press("TruckPanel", "BtnBG");
-          }},
-         {"Tut_Main_2_Farm", "MainPanel", "BtnFarm", {}}},
-        {}) ? this : nullptr;
+  RefreshMain_2();
+  std::vector<TutorialPage> pages{{"Tut_Main_2_Truck", "MainPanel", "BtnTruck", {}},
+                                  {"Tut_Main_2_Upgrade", "TruckPanel", "BtnUpgradeTruck",
+                                   [this] {
+                                     if (TutorialData* t = Record()) t->CompleteMain_2();
+                                     Press("TruckPanel", "BtnBG");
+                                     RefreshMain_2();
+                                   }},
+                                  {"Tut_Main_2_Farm", "MainPanel", "BtnFarm", {}}};
+  for (TutorialPage& page : pages) page.card = "TruckCard";
+  return Begin("Main_2", std::move(pages), {}) ? this : nullptr;
 }
 
 NewTutorialPanel* NewTutorialPanel::InitMain_3() {
@@ -169,18 +186,30 @@ NewTutorialPanel* NewTutorialPanel::InitMain_4() {
 }
 
 NewTutorialPanel* NewTutorialPanel::InitMain_5() {
-  return Begin("Main_5",
-        {{"Tut_Main_5_New", "", "", {}}, {"Tut_Main_5_Weapon", "MainPanel", "BtnWeapon", [] {
-                                            if (TutorialData* t = Record()) t->CompleteWeapon_1();
-                                          }}},
-        {}) ? this : nullptr;
+  GameMain* root = GameMain::instance();
+  const SkillProduct* weapon = root && root->GetSkillManager() ? root->GetSkillManager()->GetCurSkill() : nullptr;
+  if (ImgWeapon && weapon && !weapon->UIImage.empty()) ImgWeapon->SetSprite(LoadSpriteRef(weapon->UIImage));
+  std::vector<TutorialPage> pages{{"Tut_Main_5_New", "", "", {}},
+                                  {"Tut_Main_5_Weapon", "MainPanel", "BtnWeapon", [] {
+                                     if (TutorialData* t = Record()) t->CompleteWeapon_1();
+                                   }}};
+  pages[0].card = "WeaponCard";
+  return Begin("Main_5", std::move(pages), {}) ? this : nullptr;
 }
 
 NewTutorialPanel* NewTutorialPanel::InitMain_6() {
-  return Begin("Main_6", {{"Tut_Main_6_Home", "MainPanel", "BtnMyHome", [] {
-                      if (TutorialData* t = Record()) t->CompleteHomeShop_1();
-                    }}},
-        {}) ? this : nullptr;
+  GameMain* root = GameMain::instance();
+  if (GameCity* city = root ? root->GetGameCityMgr() : nullptr; city && ImgMyHome) {
+    const SpriteRef& home = city->GetSprite_UIHome();
+    if (!home.empty()) ImgMyHome->SetSprite(LoadSpriteRef(home));
+  }
+  // The home shop opens through the menu's button; the guide then comes back over it.
+  std::vector<TutorialPage> pages{{"Tut_Main_6_Home", "MainPanel", "BtnMyHome", [] {
+                                     UIManager* ui = UIManager::Instance();
+                                     if (auto* panel = ui->OpenPanel<NewTutorialPanel>()) panel->InitHome_1();
+                                   }}};
+  pages[0].card = "HomeCard";
+  return Begin("Main_6", std::move(pages), {}) ? this : nullptr;
 }
 
 bool NewTutorialPanel::Begin(std::string name, std::vector<TutorialPage> pages, std::function<void()> onComplete) {
@@ -211,9 +240,11 @@ void NewTutorialPanel::BGOnClick() {
 void NewTutorialPanel::ShowPage() {
   const TutorialPage& page = pages_[index_ - 1];
   bgAccepted_ = false;
-  delyTimer_ = page.targetNode.empty() ? kBgDelay : -1;
-  if (BtnTarget) BtnTarget->node()->SetActive(!page.targetNode.empty());
-  if (ImgHand) ImgHand->node()->SetActive(!page.targetNode.empty());
+  const bool pointed = !page.targetNode.empty() || page.findTarget;
+  delyTimer_ = pointed && !page.lookOnly ? -1 : kBgDelay;
+  if (BtnTarget) BtnTarget->node()->SetActive(pointed && !page.lookOnly);
+  if (ImgHand) ImgHand->node()->SetActive(pointed);
+  ShowCard(page.card);
   LocalizationRefresh();
   PlaceOverTarget();
 }
@@ -224,6 +255,7 @@ void NewTutorialPanel::Finish() {
   std::string finished = curTutorial_;
   curTutorial_.clear();
   pages_.clear();
+  ShowCard("");
   UIManager::Instance()->ClosePanel<NewTutorialPanel>();
   if (auto done = std::exchange(onComplete_, nullptr)) done();
   if (ImgBG) ImgBG->SetActive(true);
@@ -244,19 +276,23 @@ void NewTutorialPanel::Close() {
 }
 
 void NewTutorialPanel::TargetOnClick() {
-  if (index_ <= 0 || index_ > pageCount()) return;
+  if (index_ <= 0 || index_ > pageCount() || pages_[index_ - 1].lookOnly) return;
   TutorialPage page = pages_[index_ - 1];
-  BGOnClick();
-  Press(page.targetPanel, page.targetNode);
+  hr::Node* target = TargetNode();
+  if (!target) return;  // not there yet (a list still filling): nothing to pass the tap to
+  if (page.pressAdvances) BGOnClick();
+  if (auto* b = target->GetComponent<hr::Button>()) b->Click();
   if (page.onPress) page.onPress();
-  // A screen the press opened is drawn over; keep the guide on top while it still runs.
-  if (!curTutorial_.empty() && UIManager::Instance()->IsShowed("NewTutorialPanel"))
+  // A screen the press opened is drawn over; keep the guide on top while it still runs (a
+  // reward pop-up stays above it, to be put away first).
+  if (!page.popupAbove && !curTutorial_.empty() && UIManager::Instance()->IsShowed("NewTutorialPanel"))
     UIManager::Instance()->PanelInfront<NewTutorialPanel>();
 }
 
 hr::Node* NewTutorialPanel::TargetNode() const {
   if (index_ <= 0 || index_ > pageCount()) return nullptr;
   const TutorialPage& page = pages_[index_ - 1];
+  if (page.findTarget) return page.findTarget();
   return page.targetNode.empty() ? nullptr : ControlOf(page.targetPanel, page.targetNode);
 }
 
@@ -266,21 +302,46 @@ void NewTutorialPanel::PlaceOverTarget() {
   hr::UiRect all = self->rect();
   hr::Vec2 lo = all.min(), hi = all.max();
   hr::Vec2 hmn{0, 0}, hmx{0, 0};
-  hr::Node* target = index_ > 0 && index_ <= pageCount() && !pages_[index_ - 1].targetNode.empty() ? TargetNode() : nullptr;
-  auto* tr = target ? target->GetComponent<hr::RectTransform>() : nullptr;
+  hr::Node* target = TargetNode();
+  auto* tr = target && target->IsActiveInHierarchy() ? target->GetComponent<hr::RectTransform>() : nullptr;
+  if (index_ > 0 && index_ <= pageCount() && (!pages_[index_ - 1].targetNode.empty() || pages_[index_ - 1].findTarget)) {
+    // The control may come and go (a list filling behind its covers): point only while it is there.
+    if (BtnTarget) BtnTarget->node()->SetActive(tr != nullptr && !pages_[index_ - 1].lookOnly);
+    if (ImgHand) ImgHand->node()->SetActive(tr != nullptr);
+  }
+  // The dim strips are cut on whole screen pixels around the lit hole. Each strip [a, b) is
+  // handed over as [a + 1/4, b + 1/2): a renderer that truncates the corner and the size
+  // separately, and one that fills the pixel centres inside, both fill exactly rows a .. b-1,
+  // so neighbouring strips meet without a seam or an overlap.
+  hr::RectF all_px = self->ScreenRect();
+  const float W = std::round(all_px.Right()), H = std::round(all_px.Bottom());
+  const float X0 = std::round(all_px.x), Y0 = std::round(all_px.y);
+  float L = (X0 + W) * 0.5f, T = (Y0 + H) * 0.5f, R = L, B = T;
   if (tr) {
     hr::RectF s = tr->ScreenRect();
-    hr::Vec2 a = self->ScreenToLocal({s.x, s.y}), b = self->ScreenToLocal({s.Right(), s.Bottom()});
-    const float pad = 12;
-    hmn = {std::min(a.x, b.x) - pad, std::min(a.y, b.y) - pad};
-    hmx = {std::max(a.x, b.x) + pad, std::max(a.y, b.y) + pad};
+    const float pad = 8;
+    L = std::max(X0, std::floor(s.x - pad));
+    T = std::max(Y0, std::floor(s.y - pad));
+    R = std::min(W, std::ceil(s.Right() + pad));
+    B = std::min(H, std::ceil(s.Bottom() + pad));
+    hr::Vec2 a = self->ScreenToLocal({L, T}), b = self->ScreenToLocal({R, B});
+    hmn = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    hmx = {std::max(a.x, b.x), std::max(a.y, b.y)};
   } else {
     hmn = hmx = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
   }
-  PlaceRect(DimTop.Get(), {lo.x, hmx.y}, hi);
-  PlaceRect(DimBottom.Get(), lo, {hi.x, hmn.y});
-  PlaceRect(DimLeft.Get(), {lo.x, hmn.y}, {hmn.x, hmx.y});
-  PlaceRect(DimRight.Get(), {hmx.x, hmn.y}, {hi.x, hmx.y});
+  auto strip = [self](hr::Node* n, float x0, float y0, float x1, float y1) {
+    if (x1 <= x0 || y1 <= y0) {
+      PlaceRect(n, {0, 0}, {0, 0});
+      return;
+    }
+    hr::Vec2 a = self->ScreenToLocal({x0 + 0.25f, y0 + 0.25f}), b = self->ScreenToLocal({x1 + 0.5f, y1 + 0.5f});
+    PlaceRect(n, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
+  };
+  strip(DimTop.Get(), X0, Y0, W, T);
+  strip(DimBottom.Get(), X0, B, W, H);
+  strip(DimLeft.Get(), X0, T, L, B);
+  strip(DimRight.Get(), R, T, W, B);
   if (BtnTarget && tr) PlaceRect(BtnTarget->node(), hmn, hmx);
   if (ImgHand && tr) {
     // The finger tip (the picture's pivot) rests on the control's middle and bobs along it.
@@ -306,13 +367,18 @@ void NewTutorialPanel::Update() {
   if (curTutorial_.empty()) return;
   // A menu step whose screens have gone (a level started some other way) is put away; it is
   // shown again the next time the menu opens, as its flag is still pending.
-  if (curTutorial_.starts_with("Main_") && !ShownPanel("MainPanel") &&
+  const char* home = curTutorial_.starts_with("Main_")   ? "MainPanel"
+                     : curTutorial_.starts_with("Farm_") ? "FarmPanel"
+                     : curTutorial_.starts_with("Home_") ? "HomePanel"
+                                                         : nullptr;
+  if (home && !ShownPanel(home) &&
       (index_ <= 0 || pages_[index_ - 1].targetPanel.empty() || !ShownPanel(pages_[index_ - 1].targetPanel))) {
     UIManager::Instance()->ClosePanel<NewTutorialPanel>();
     return;
   }
   float dt = hr::Time::UnscaledDeltaTime();
   bob_ += dt;
+
   if (delyTimer_ > 0) {
     delyTimer_ -= dt;
     if (delyTimer_ <= 0) bgAccepted_ = true;
@@ -336,9 +402,11 @@ void NewTutorialPanel::Update() {
 void NewTutorialPanel::LocalizationRefresh() {
   if (index_ <= 0 || index_ > pageCount()) return;
   const LocalizationManager& loc = LocalizationManager::instance();
-  if (TxtTip) TxtTip->SetText(loc.GetLanguageText(pages_[index_ - 1].textKey));
+  const TutorialPage& page = pages_[index_ - 1];
+  if (TxtTip) TxtTip->SetText(page.text ? page.text() : loc.GetLanguageText(page.textKey));
+  if (page.card == "TruckCard") RefreshMain_2();
   if (TxtNext)
-    TxtNext->SetText(pages_[index_ - 1].targetNode.empty() && !curTutorial_.starts_with("Game_")
+    TxtNext->SetText(((page.targetNode.empty() && !page.findTarget) || page.lookOnly) && !curTutorial_.starts_with("Game_")
                          ? loc.GetLanguageText("Tut_TapOn")
                          : std::string());
 }

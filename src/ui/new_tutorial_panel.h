@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -24,10 +25,26 @@
 namespace hayride {
 
 struct TutorialPage {
+  TutorialPage(std::string key, std::string panel = {}, std::string control = {}, std::function<void()> press = {})
+      : textKey(std::move(key)), targetPanel(std::move(panel)), targetNode(std::move(control)), onPress(std::move(press)) {}
+
   std::string textKey;           // the page's words
   std::string targetPanel;       // the panel of the pointed control ("" for none)
   std::string targetNode;        // the control's node name
   std::function<void()> onPress; // after the real control was pressed (or the page passed)
+  // Finds the pointed control itself when its name is not enough (inside a list item or a
+  // card); null while it is not there yet (a list still filling), and nothing can be tapped.
+  std::function<hr::Node*()> findTarget;
+  // The words worked out when shown (a count that changes), instead of textKey's.
+  std::function<std::string()> text;
+  // A card of the template shown under the words while the page is up ("TruckCard" …).
+  std::string card;
+  // False: a press does not pass the page; onPress decides (a buy button tapped until enough).
+  bool pressAdvances = true;
+  // A pop-up the press opens (a reward) stays above the guide until the player puts it away.
+  bool popupAbove = false;
+  // The control is only shown (lit, with the hand); a tap anywhere passes the page.
+  bool lookOnly = false;
 };
 
 class NewTutorialPanel : public BasePanel {
@@ -52,6 +69,18 @@ class NewTutorialPanel : public BasePanel {
   NewTutorialPanel* InitMain_4();
   NewTutorialPanel* InitMain_5();
   NewTutorialPanel* InitMain_6();
+  // Farm, home and shop steps
+  NewTutorialPanel* InitFarm_1();
+  NewTutorialPanel* InitFarm_2();
+  NewTutorialPanel* InitHome_1();
+  // Fills Main_2's truck card: level, capacity, next price ("Max" and "∞" at the top), picture.
+  void RefreshMain_2();
+  // The home shop's purchase during InitHome_1: passes the page, completes HomeShop_1 and
+  // answers the shop's own BuyIncomeHandler receipt.
+  int MyHomeBuyIncomeHandler(int productId);
+  // Taps on the stage card still to go in InitFarm_2 (5 less the first kind's count at the start).
+  int upgradeNum() const { return UpgradeNum; }
+
   // The step by its operation name ("InitMain_2"); null for an unknown one.
   NewTutorialPanel* StartStep(std::string_view initName);
 
@@ -85,6 +114,14 @@ class NewTutorialPanel : public BasePanel {
   hr::Ref<hr::Button> BtnBG, BtnTarget;
   hr::Ref<hr::Image> ImgHand;
   hr::Ref<hr::Text> TxtTip, TxtNext;
+  // Farm, home and shop steps
+  void ShowCard(const std::string& name);
+  void StageCardPressed();
+  hr::Ref<hr::Node> TruckCard, WeaponCard, HomeCard;
+  hr::Ref<hr::Text> TxtLv, TxtPrice, TxtCarHp;
+  hr::Ref<hr::Image> ImgTruckMain, ImgWeapon, ImgMyHome;
+  int UpgradeNum = 0;
+  const void* guidedProduct_ = nullptr;  // the home shop item whose purchase the guide took over
 
   static inline bool enabled_ = true;
   std::string curTutorial_;
