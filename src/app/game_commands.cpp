@@ -17,6 +17,7 @@
 #include "data/player_prefs_game.h"
 #include "data/system_data.h"
 #include "data/tutorial_data.h"
+#include "gameplay/game_guider.h"
 #include "economy/game_city.h"
 #include "data/persistent_data_mgr.h"
 #include "data/user_city_data.h"
@@ -525,6 +526,23 @@ void RegisterCheckinState() {
        .help = "off: the first-run guide starts no step this run and is put away (nothing saved)"});
 }
 
+// `guider`: the in-level guide of the running level: its pending and showing flags and whether
+// its pause holds the level (null when no level guide runs).
+void RegisterGuiderState() {
+  StateFields::Register("guider", [](nlohmann::ordered_json& out) {
+    GameMain* root = GameMain::instance();
+    GameLogicController* level = root ? root->GetLogicController() : nullptr;
+    const GameGuider* g = level ? level->GetGameGuider() : nullptr;
+    if (!g) {
+      out = nullptr;
+      return;
+    }
+    out = {{"Game_Guide1", g->Game_Guide1}, {"Now_Guide1", g->Now_Guide1},     {"Game_Guide1_1", g->Game_Guide1_1},
+           {"Now_Guide1_1", g->Now_Guide1_1}, {"Game_Guide3", g->Game_Guide3}, {"Game_Guide4", g->Game_Guide4},
+           {"pausing", g->Pausing()}};
+  });
+}
+
 }  // namespace
 
 void RegisterGameCommands() {
@@ -551,6 +569,7 @@ void RegisterGameCommands() {
   RegisterMapScreenState();
   RegisterFarmState();
   RegisterCheckinState();
+  RegisterGuiderState();
 
   ScriptCommands::Register(
       "level",
