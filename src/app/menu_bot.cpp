@@ -15,6 +15,7 @@
 #include "gameplay/bot/farm_bot.h"
 #include "gameplay/bot/level_bot.h"
 #include "ui/farm_panel.h"
+#include "ui/new_tutorial_panel.h"
 #include "services/ads/game_ad.h"
 #include "ui/new_tutorial_panel.h"
 #include "ui/ui_manager.h"
@@ -106,7 +107,18 @@ void MenuBot::Update() {
     return;
   }
   // The first-run guide: tap what its hand points at, or pass a page of words.
-  if (Shown("NewTutorialPanel") && (Tap("BtnTutorialTarget") || Tap("BtnBG"))) return;
+  if (Shown("NewTutorialPanel")) {
+    auto* guide = UIManager::Instance()->GetShowedPanel<NewTutorialPanel>();
+    const bool toPlay = guide && guide->PointedControl() == "BtnStart";
+    if (Tap("BtnTutorialTarget")) {
+      if (toPlay) {
+        ++starts_;
+        farmVisited_ = false;
+      }
+      return;
+    }
+    if (Tap("BtnBG")) return;
+  }
   if (VisitFarm()) return;
   // One tap a turn: a second tap aimed in the same frame would land after the first has
   // changed the screen, on whatever lies beneath.
@@ -167,7 +179,9 @@ bool MenuBot::CloseSomething() {
     if (*it == "MainPanel" || *it == "GamePanel" || *it == "GoldPanel" || *it == "TransitionPanel") continue;
     BasePanel* panel = ui.FindShowed(*it);
     if (!panel) return false;
-    for (const char* name : {"BtnReceive", "BtnOK", "BtnBG", "BtnClose", "BtnSkip", "BtnBack", "BtnMain", "BtnLeave"})
+    // Today's check-in prize is taken before the calendar is put away (and the guide's check-in
+    // step keeps the calendar open until it is).
+    for (const char* name : {"BtnCollect", "BtnReceive", "BtnOK", "BtnComplete", "BtnBG", "BtnClose", "BtnSkip", "BtnBack", "BtnMain", "BtnLeave"})
       if (Tap(name, panel->node())) return true;
     return false;
   }

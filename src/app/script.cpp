@@ -97,19 +97,31 @@ const nlohmann::ordered_json* FieldAt(const nlohmann::ordered_json& state, std::
   return node;
 }
 
-void Expect(const ScriptArgs& args, ScriptContext& ctx) {
-  const std::string& key = args[0];
-  const std::string& want = args[1];
+// Compares a state field with the wanted text: "" when it matches, else what it is (or that
+// there is no such field).
+std::string Mismatch(std::string_view key, std::string_view want) {
   auto state = StateFields::Snapshot();
   const auto* field = FieldAt(state, key);
-  if (!field) {
-    ctx.Fail("no field " + Quote(key) + " in the state");
-    return;
-  }
+  if (!field) return "no field " + Quote(std::string(key)) + " in the state";
   std::string have = StateFieldText(state, key).value_or("");
   // Numbers also match by value, so `expect timeScale 1` accepts 1.0.
-  if (have == want || SameNumber(*field, want)) return;
-  ctx.Fail(key + " is " + have + ", expected " + want);
+  if (have == want || SameNumber(*field, want)) return {};
+  return std::string(key) + " is " + have + ", expected " + std::string(want);
+}
+
+void Expect(const ScriptArgs& args, ScriptContext& ctx) {
+  if (std::string wrong = Mismatch(args[0], args[1]); !wrong.empty()) ctx.Fail(wrong);
+}
+
+// The state is built whole for each look, so a long wait looks every this many frames.
+constexpr int kWaitUntilEvery = 30;
+
+void WaitUntil(const ScriptArgs& args, ScriptContext& ctx) {
+  double seconds = 0;
+  ParseDouble(args[2], seconds);  // checked at parse time
+  int frames = 0;  // looked at before the first frame, then every kWaitUntilEvery frames
+  if (!ctx.AdvanceUntil(seconds, [&] { return frames++ % kWaitUntilEvery == 0 && Mismatch(args[0], args[1]).empty(); }))
+    ctx.Fail(Mismatch(args[0], args[1]) + " after " + args[2] + " s");
 }
 
 struct Entry {
@@ -141,6 +153,18 @@ std::vector<Entry>& Commands() {
                   .usage = "expect KEY VALUE",
                   .handler = Expect,
                   .help = "check a field of the state (a.b for nested fields); exit 3 if it differs",
+                  .replayed = false}});
+    l.push_back({"wait-until",
+                 {.minArgs = 3,
+                  .maxArgs = 3,
+                  .usage = "wait-until KEY VALUE SECONDS",
+                  .handler = WaitUntil,
+                  .check = [](const ScriptArgs& args) -> std::string {
+                    double s = 0;
+                    return ParseScriptNumber(args[2], 0, kMaxWaitSeconds, "SECONDS", s);
+                  },
+                  .help = "run frames until a field of the state reads VALUE (looked at every 30 frames); exit 3 if "
+                          "it does not within SECONDS",
                   .replayed = false}});
     l.push_back({"quit",
                  {.minArgs = 0,

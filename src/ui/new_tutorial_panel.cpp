@@ -10,6 +10,7 @@
 #include "data/persistent_data_mgr.h"
 #include "data/tutorial_data.h"
 #include "engine/component_registry.h"
+#include "engine/ease.h"
 #include "engine/time.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/items/boss_tutorial.h"
@@ -323,6 +324,19 @@ void NewTutorialPanel::Update() {
   if (delyTimer_ > 0) {
     delyTimer_ -= dt;
     if (delyTimer_ <= 0) bgAccepted_ = true;
+  }
+  // "Tap to continue" breathes once the tap is taken: down to 0.4 and back, 0.8 s each way.
+  if (TxtNext) {
+    hr::Color c = TxtNext->color();
+    if (bgAccepted_) {
+      pulse_ = std::fmod(pulse_ + dt, 2 * kPulseSeconds);
+      float t = pulse_ < kPulseSeconds ? pulse_ / kPulseSeconds : 2 - pulse_ / kPulseSeconds;
+      c.a = 1.0f - 0.6f * hr::EaseValue(hr::Ease::InCubic, t);
+    } else {
+      pulse_ = 0;
+      c.a = 0.0f;
+    }
+    TxtNext->SetColor(c);
   }
   PlaceOverTarget();
 }

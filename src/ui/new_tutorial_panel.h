@@ -37,6 +37,8 @@ class NewTutorialPanel : public BasePanel {
   // The hand bobs up by this much and back, each way in kBobSeconds.
   static constexpr float kBobHeight = 20.0f;
   static constexpr float kBobSeconds = 0.5f;
+  // "Tap to continue" fades to 0.4 and back, each way in this long.
+  static constexpr float kPulseSeconds = 0.8f;
 
   void InitPanel() override;
   void SetUpData(const PanelData& panelData) override;
@@ -88,6 +90,10 @@ class NewTutorialPanel : public BasePanel {
   int index() const { return index_; }
   int pageCount() const { return static_cast<int>(pages_.size()); }
   bool acceptsBackground() const { return bgAccepted_; }
+  // The node name of the control the shown page points at ("" for a page of words).
+  std::string_view PointedControl() const {
+    return index_ > 0 && index_ <= pageCount() ? std::string_view(pages_[index_ - 1].targetNode) : std::string_view();
+  }
 
  private:
   bool Begin(std::string name, std::vector<TutorialPage> pages, std::function<void()> onComplete);
@@ -109,6 +115,7 @@ class NewTutorialPanel : public BasePanel {
   float delyTimer_ = 0;
   bool bgAccepted_ = false;
   float bob_ = 0;
+  float pulse_ = 0;
 
   // In-level steps' state.
   bool BeginLevelStep(std::string name, std::string textKey, std::string_view hand, hr::Vec3 worldPos,

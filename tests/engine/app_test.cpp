@@ -198,6 +198,7 @@ TEST(ScriptParse, ReportsTheFirstBadLine) {
       {"wait soon", "s.txt:1: wait: SECONDS must be a number from 0 to 86400, got 'soon'"},
       {"wait inf", "s.txt:1: wait: SECONDS must be a number from 0 to 86400, got 'inf'"},
       {"wait 1\nwait 1e300", "s.txt:2: wait: SECONDS must be a number from 0 to 86400, got '1e300'"},
+      {"wait-until gold 1 soon", "s.txt:1: wait-until: SECONDS must be a number from 0 to 86400, got 'soon'"},
       {"state\nexpect name \"Old", "s.txt:2: unterminated quote"},
   };
   for (const Case& c : cases) {
@@ -315,6 +316,19 @@ TEST_F(ScriptRun, FailedExpectationStopsWithItsLine) {
     EXPECT_EQ(errors_.str(), c.error);
     EXPECT_EQ(out_.str(), "");  // nothing after the failure ran
   }
+}
+
+TEST_F(ScriptRun, WaitUntilRunsFramesUntilTheFieldReadsTheValueOrFailsAtItsLimit) {
+  EXPECT_EQ(Run("give 2\nwait-until gold 2 0\nwait-until frame 90 5\nstate\n"), kExitOk) << errors_.str();
+  auto lines = StateLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["frame"], 90) << "a field that already reads the value costs no frame";
+
+  out_.str("");
+  errors_.str("");
+  EXPECT_EQ(Run("wait-until gold 9 1\nstate\n"), kExitExpectation);
+  EXPECT_EQ(errors_.str(), "t.txt:1: expectation failed: gold is 2, expected 9 after 1 s\n");
+  EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(ScriptRun, EndsAtQuitWhenACommandThrowsOrWhenTheEngineQuits) {

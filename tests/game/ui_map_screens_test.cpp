@@ -69,6 +69,8 @@ class MapScreensTest : public ::hayride::testing_support::ProcessStateTest {
     engine_->StepFrames(1);
     root_ = GameMain::instance();
     ASSERT_NE(root_, nullptr);
+    // A fresh install opens on the story; these cases start on the menu behind it.
+    UI().ClosePanel("StoryPanel");
     StandIns();
   }
   void Shutdown() {

@@ -25,7 +25,7 @@ class SettlementScriptTest : public ::hayride::testing_support::ProcessStateTest
   // Runs the script after the bot has brought the first level to its result screen; answers
   // the `state` lines it printed.
   std::vector<nlohmann::json> Run(const std::string& afterSettlement) {
-    std::ofstream(dir_ / "s.txt", std::ios::trunc) << "level 0 0\nautoplay on\nwait-panel SettlementPanel 150\n"
+    std::ofstream(dir_ / "s.txt", std::ios::trunc) << "tutorial off\nlevel 0 0\nautoplay on\nwait-panel SettlementPanel 150\n"
                                                       "autoplay off\nexpect settlement.passed true\n"
                                                    << afterSettlement;
     auto r = testsupport::RunBinary(HAYRIDE_BINARY,

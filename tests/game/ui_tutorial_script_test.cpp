@@ -59,8 +59,9 @@ quit
 
 TEST_F(TutorialScriptTest, AStepLeftByAQuitIsShownAgainFromItsFirstPage) {
   Run("wait 0.1\nclose StoryPanel\nwait 1.1\ntap BtnBG\nexpect tutorial.page 2\nquit\n");
+  // The story was put away, not watched, so it opens again over the menu.
   Run(R"(wait 0.1
-expect firstScreen MainPanel
+close StoryPanel
 expect tutorial.step "Main_1"
 expect tutorial.page 1
 quit
