@@ -19,6 +19,7 @@
 #include "data/player_prefs_game.h"
 #include "data/system_data.h"
 #include "data/tutorial_data.h"
+#include "gameplay/game_guider.h"
 #include "economy/game_city.h"
 #include "data/persistent_data_mgr.h"
 #include "data/user_city_data.h"
@@ -584,6 +585,23 @@ void RegisterCheckinState() {
        .help = "open the first-run guide on a step (InitMain_6 ...) whatever its flag and condition"});
 }
 
+// `guider`: the in-level guide of the running level: its pending and showing flags and whether
+// its pause holds the level (null when no level guide runs).
+void RegisterGuiderState() {
+  StateFields::Register("guider", [](nlohmann::ordered_json& out) {
+    GameMain* root = GameMain::instance();
+    GameLogicController* level = root ? root->GetLogicController() : nullptr;
+    const GameGuider* g = level ? level->GetGameGuider() : nullptr;
+    if (!g) {
+      out = nullptr;
+      return;
+    }
+    out = {{"Game_Guide1", g->Game_Guide1}, {"Now_Guide1", g->Now_Guide1},     {"Game_Guide1_1", g->Game_Guide1_1},
+           {"Now_Guide1_1", g->Now_Guide1_1}, {"Game_Guide3", g->Game_Guide3}, {"Game_Guide4", g->Game_Guide4},
+           {"pausing", g->Pausing()}};
+  });
+}
+
 }  // namespace
 
 void RegisterGameCommands() {
@@ -610,6 +628,7 @@ void RegisterGameCommands() {
   RegisterMapScreenState();
   RegisterFarmState();
   RegisterCheckinState();
+  RegisterGuiderState();
 
   ScriptCommands::Register(
       "level",

@@ -22,6 +22,7 @@
 #include "ui/truck_panel.h"
 #include "ui/weapon_panel.h"
 #include "services/ads/game_ad.h"
+#include "ui/new_tutorial_panel.h"
 #include "ui/ui_manager.h"
 
 namespace hayride {
@@ -111,7 +112,14 @@ void MenuBot::Update() {
   if (wait_ > 0) return;
   if (Showing("HouseAdConsent") && Tap("BtnAccept")) return;
   GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
-  if (level && level->IsInPlayGame()) return;
+  if (level && level->IsInPlayGame()) {
+    // The guide's tip pages in a level: each passed once it can be (the level bot makes the
+    // swipes the guide asks for).
+    UIManager* ui = UIManager::Instance();
+    auto* guide = ui && ui->IsShowed("NewTutorialPanel") ? ui->GetShowedPanel<NewTutorialPanel>() : nullptr;
+    if (guide && guide->curTutorial() == "Game_2" && guide->acceptsBackground()) Tap("BtnBG");
+    return;
+  }
   // The first-run guide: tap what its hand points at, or pass a page of words.
   if (Shown("NewTutorialPanel")) {
     auto* guide = UIManager::Instance()->GetShowedPanel<NewTutorialPanel>();

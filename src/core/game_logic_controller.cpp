@@ -18,15 +18,16 @@
 #include "engine/render/camera.h"
 #include "engine/time.h"
 #include "engine/ui/gesture.h"
+#include "gameplay/game_guider.h"
 #include "gameplay/items/abstract_item.h"
 #include "gameplay/items/enemy_item.h"
 #include "gameplay/skills/skill_manager.h"
 #include "gameplay/spawn/game_item_factory.h"
 #include "gameplay/spawn/spawn_point.h"
 #include "services/analytics/game_track.h"
-#include "ui/game_panel.h"
-#include "ui/ui_manager.h"
 #include "services/audio_mgr.h"
+#include "ui/game_panel.h"
+#include "ui/new_tutorial_panel.h"
 #include "ui/ui_manager.h"
 #include "util/script_utils.h"
 #include "util/timer_obj.h"
@@ -92,6 +93,7 @@ void GameLogicController::LateUpdate() {
 }
 
 void GameLogicController::OnDestroy() {
+  gameGuider.reset();
   victoryWait_.Cancel();
   if (gameTimer) gameTimer->Stop(true);
 }
@@ -119,6 +121,7 @@ SpawnPoint* GameLogicController::GetPropSpawnPoint() {
 }
 
 void GameLogicController::PlayLevel(const LevelData& level) {
+  EndGuider();
   if (InPlayGame) {
     InPlayGame = false;
     CloseGameLogic();
@@ -142,6 +145,7 @@ void GameLogicController::InitGameScene(const LevelData& level) {
 
 void GameLogicController::StartGame(const LevelData& level) {
   const GameSetting& s = Setting();
+  EndGuider();
   if (gameTimer) gameTimer->Stop(true);
   victoryWait_.Cancel();
   lockProgress = false;
@@ -169,7 +173,7 @@ void GameLogicController::StartGame(const LevelData& level) {
   featureMgr->StartUpContinueFail(s.failPunishSetting.punishMuli, s.failPunishSetting.punishCount);
   if (AudioMgr* audio = GameMain::instance() ? GameMain::instance()->GetAudioMgr() : nullptr) audio->Play_GameBG();
   SetTimeScale(s.GameSpeed);
-  // The in-level tutorial guide joins here with the tutorial flow.
+  StartGuider();
   MyGameTrack::instance().LevelStartEvent(LevelLabel());
 }
 
@@ -202,6 +206,24 @@ void GameLogicController::GameTimerHandler(TimerObj* timer) {
                                         true, true);
   }
   OnGameProgress.Invoke(GetPlayProgress(), scene.playTime);
+}
+
+void GameLogicController::StartGuider() {
+  GameMain* root = GameMain::instance();
+  if (!root) return;
+  auto tutorial = root->GetDataMgr().GetTutorialData(false);
+  if (!tutorial->Game_1() && !tutorial->Game_3() && !tutorial->Game_4()) return;
+  // Switched off (scripts and fixtures that play levels themselves), the guide has nothing to
+  // show, and a guide that pauses with nothing on screen would hold the level for ever.
+  GuideOverlay* overlay = LevelGuideOverlay();
+  if (!overlay) return;
+  gameGuider = std::make_unique<GameGuider>(*this, *overlay, tutorial->Game_1(), tutorial->Game_3(), tutorial->Game_4());
+}
+
+void GameLogicController::EndGuider() {
+  // Taken out first: its destructor gives back the pause it holds, which reaches this controller.
+  std::unique_ptr<GameGuider> guider = std::move(gameGuider);
+  guider.reset();
 }
 
 void GameLogicController::DangerousPauseOver(TimerObj* timer) {
@@ -257,6 +279,7 @@ void GameLogicController::CleanGameScene() {
 void GameLogicController::SettleGame(bool isPass) {
   GameScene& scene = *gameScene;
   if (scene.AlreadySettle()) return;
+  EndGuider();
   ++settleCount_;
   InPlayGame = false;
   // Nothing more is launched into a settled level, however it ended.

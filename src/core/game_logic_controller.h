@@ -40,6 +40,7 @@ namespace hayride {
 
 class AbstractItem;
 class AbsGameCollider;
+class GameGuider;
 class SpawnPoint;
 class TimerObj;
 
@@ -96,6 +97,8 @@ class GameLogicController : public hr::Component {
   SpawnPoint* GetPropSpawnPoint();
   float GetPlayProgress() const { return gameScene->gameProgress(); }
   TimerObj* GetGameTimer() const { return gameTimer.Get(); }
+  // The in-level guide of the running level (null when no level guide is pending).
+  GameGuider* GetGameGuider() const { return gameGuider.get(); }
 
   // --- points and hit points (called by items) -------------------------------------------------
   void TakePoints(int point, bool isBomb);
@@ -152,6 +155,8 @@ class GameLogicController : public hr::Component {
   std::unique_ptr<FeatureManager> featureMgr;
   float currentTimeScale = 1;
   hr::Ref<TimerObj> gameTimer;
+  // Made by StartGame while a level guide is pending; ends with the level run.
+  std::unique_ptr<GameGuider> gameGuider;
   hr::Ref<SpawnPoint> enemySpawnPoint;
   hr::Ref<SpawnPoint> propSpawnPoint;
   hr::CallbackList<int, int, bool> OnChange_HP;
@@ -167,6 +172,8 @@ class GameLogicController : public hr::Component {
  private:
   void SpawnBoss();
   void StartVictoryWait();
+  void StartGuider();
+  void EndGuider();
   void StopWeapon();
   void ResumeClock();
   void DangerousPauseOver(TimerObj* timer);

@@ -145,6 +145,9 @@ NewTutorialPanel* NewTutorialPanel::StartStep(std::string_view initName) {
   }
   for (auto& [name, init] : kSteps)
     if (name == initName) return (this->*init)();
+  // The in-level tips without their guide (for pictures of the pages): nothing waits on them.
+  if (initName == "InitGame_2") return InitGame_2({});
+  if (initName == "InitGame_5") return InitGame_5({});
   if (initName == "InitGame_6" || initName == "InitGame_7") {
     // In the level: a caption only, nothing dimmed or blocked, so the swipes reach the boss.
     if (!Begin(std::string(initName.substr(4)), {{std::string("Tut_") + std::string(initName.substr(4)), "", "", {}}}, {}))
@@ -217,6 +220,7 @@ bool NewTutorialPanel::Begin(std::string name, std::vector<TutorialPage> pages, 
     UIManager::Instance()->ClosePanel<NewTutorialPanel>();
     return false;
   }
+  HideLevelGuides();
   curTutorial_ = std::move(name);
   pages_ = std::move(pages);
   onComplete_ = std::move(onComplete);
@@ -250,6 +254,7 @@ void NewTutorialPanel::ShowPage() {
 }
 
 void NewTutorialPanel::Finish() {
+  HideLevelGuides();
   index_ = 0;
   bgAccepted_ = false;
   std::string finished = curTutorial_;
@@ -265,6 +270,7 @@ void NewTutorialPanel::Finish() {
 
 void NewTutorialPanel::Close() {
   BasePanel::Close();
+  HideLevelGuides();
   // Put away from outside (a script or a screen change): the step is shown again next time
   // its screen opens, as its flag is still pending.
   if (!curTutorial_.empty()) {
@@ -358,7 +364,7 @@ void NewTutorialPanel::PlaceOverTarget() {
     float mid = (hmn.y + hmx.y) * 0.5f;
     float away = !tr ? 0 : (mid > (lo.y + hi.y) * 0.5f ? -1.0f : 1.0f) * (hi.y - lo.y) * 0.25f;
     bool inLevel = curTutorial_.starts_with("Game_");
-    if (inLevel) away = (yUp ? 1.0f : -1.0f) * (hi.y - lo.y) * 0.3f;
+    if (inLevel) away = LevelCardOffset(yUp, lo.y, hi.y);
     if (cr) cr->SetAnchoredPosition({0, away});
   }
 }
@@ -377,6 +383,8 @@ void NewTutorialPanel::Update() {
     return;
   }
   float dt = hr::Time::UnscaledDeltaTime();
+  UpdateLevelGuides(dt);
+  if (curTutorial_.empty()) return;
   bob_ += dt;
 
   if (delyTimer_ > 0) {
@@ -406,7 +414,8 @@ void NewTutorialPanel::LocalizationRefresh() {
   if (TxtTip) TxtTip->SetText(page.text ? page.text() : loc.GetLanguageText(page.textKey));
   if (page.card == "TruckCard") RefreshMain_2();
   if (TxtNext)
-    TxtNext->SetText(((page.targetNode.empty() && !page.findTarget) || page.lookOnly) && !curTutorial_.starts_with("Game_")
+    TxtNext->SetText(((page.targetNode.empty() && !page.findTarget) || page.lookOnly) &&
+                             (!curTutorial_.starts_with("Game_") || curTutorial_ == "Game_2")
                          ? loc.GetLanguageText("Tut_TapOn")
                          : std::string());
 }

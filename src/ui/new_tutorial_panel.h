@@ -81,6 +81,27 @@ class NewTutorialPanel : public BasePanel {
   // Taps on the stage card still to go in InitFarm_2 (5 less the first kind's count at the start).
   int upgradeNum() const { return UpgradeNum; }
 
+  // In-level steps (opened by the level's guide, gameplay/game_guider.h). The pointed ones leave
+  // the play field undimmed and let swipes through; a GuideHand shows the swipe from the item
+  // towards the truck. Positions are world positions of the play field.
+  NewTutorialPanel* InitGame_1(hr::Vec3 worldPos, hr::Vec2 towardTruck);
+  NewTutorialPanel* InitGame_8(hr::Vec3 worldPos, hr::Vec2 towardTruck);
+  // Four tip pages, each passed by a tap accepted 1 s after it shows; then `onComplete`.
+  NewTutorialPanel* InitGame_2(std::function<void()> onComplete);
+  NewTutorialPanel* InitGame_3(hr::Vec3 worldPos, float rotation, hr::Vec2 towardTruck);
+  NewTutorialPanel* InitGame_4(hr::Vec3 worldPos, float rotation, hr::Vec2 towardTruck);
+  // The rescue tip: nothing dimmed, closes itself after kTipSeconds of real time.
+  NewTutorialPanel* InitGame_5(std::function<void()> onComplete);
+  void CloseGame_1();
+  void CloseGame_8();
+  void CloseGame_3();  // completes Game_3
+  void CloseGame_4();  // completes Game_4
+  void CloseGame_5();  // completes Game_5
+  // Puts away an in-level step on screen without completing it.
+  void CloseLevelSteps();
+  static constexpr float kTipSeconds = 5.0f;
+  // Where the running in-level step points (canvas units of the overlay), for the bot and tests.
+  const hr::Node* LevelGuideShown() const;
   // The step by its operation name ("InitMain_2"); null for an unknown one.
   NewTutorialPanel* StartStep(std::string_view initName);
 
@@ -132,9 +153,26 @@ class NewTutorialPanel : public BasePanel {
   bool bgAccepted_ = false;
   float bob_ = 0;
   float pulse_ = 0;
+
+  // In-level steps' state.
+  bool BeginLevelStep(std::string name, std::string textKey, std::string_view hand, hr::Vec3 worldPos,
+                      hr::Vec2 towardTruck, std::string_view picture = {}, float rotation = 0);
+  void HideLevelGuides();
+  void UpdateLevelGuides(float unscaledDt);
+  hr::Vec2 WorldToCanvas(hr::Vec3 world) const;
+  // Where the tip card sits during an in-level step (offset from the middle, local units).
+  float LevelCardOffset(bool yUp, float bottom, float top) const;
+  float tipTimer_ = -1;  // the rescue tip's remaining seconds
+  float levelPointY_ = 0;  // the pointed item's height on the overlay
+  bool levelPointed_ = false;
 };
 
 // Puts the overlay behind the check-in panel's and the boss's tutorial hooks (idempotent).
 void InstallTutorialHooks();
+
+class GuideOverlay;
+// The overlay's in-level steps as the level's guide reaches them; null while the guide is
+// switched off (SetEnabled(false)).
+GuideOverlay* LevelGuideOverlay();
 
 }  // namespace hayride

@@ -58,6 +58,7 @@ void RegisterPanelComponents() {
   RegisterShopsComponents();
   RegisterFarmComponents();
   RegisterTutorialComponents();
+  RegisterGuiderComponents();
 }
 
 }  // namespace hayride

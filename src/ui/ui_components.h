@@ -48,5 +48,7 @@ void RegisterMapComponents();
 void RegisterFarmComponents();
 // The first-run guide: NewTutorialPanel (no fields).
 void RegisterTutorialComponents();
+// The in-level guide's swipe hint (GuideHand, GuideTrail).
+void RegisterGuiderComponents();
 
 }  // namespace hayride

@@ -13,6 +13,8 @@
 #include "core/game_boot.h"
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
+#include "data/persistent_data_mgr.h"
+#include "data/tutorial_data.h"
 #include "economy/attribute.h"
 #include "economy/game_city.h"
 #include "engine/engine.h"
@@ -60,6 +62,13 @@ class LevelTest : public ::hayride::testing_support::ProcessStateTest {
     ASSERT_NE(root_, nullptr);
     level_ = root_->GetLogicController();
     ASSERT_NE(level_, nullptr);
+    if (pastTheLevelGuide_) {
+      // A player who has had the in-level guide: the levels run without it.
+      auto tutorial = root_->GetDataMgr().GetTutorialData(false);
+      tutorial->CompleteGame_1();
+      tutorial->CompleteGame_3();
+      tutorial->CompleteGame_4();
+    }
   }
   void TearDown() override {
     engine_.reset();
@@ -89,6 +98,8 @@ class LevelTest : public ::hayride::testing_support::ProcessStateTest {
   }
   void Frames(int n) { engine_->StepFrames(n); }
 
+  // Off, a new player's levels: the in-level guide runs.
+  bool pastTheLevelGuide_ = true;
   std::filesystem::path dir_;
   std::unique_ptr<hr::Engine> engine_;
   GameMain* root_ = nullptr;

@@ -123,7 +123,8 @@ TEST(LevelRunBot, AutoplayOffStopsTheBotAndNothingIsSwipedAnyMore) {
 
 TEST(LevelRunBot, ThePausedOrBackgroundedLevelIsNotPlayed) {
   BotRun run(8);
-  run.Script("level 0 0\nautoplay on\nwait 4\n");
+  // The first-run guide's pause is the bot's to answer (below): here only the player's counts.
+  run.Script("tutorial off\nlevel 0 0\nautoplay on\nwait 4\n");
   LevelBot* bot = LevelBot::instance();
   ASSERT_NE(bot, nullptr);
   ASSERT_GT(bot->strokes(), 0);
@@ -140,7 +141,7 @@ TEST(LevelRunBot, ThePausedOrBackgroundedLevelIsNotPlayed) {
 
 TEST(LevelRunBot, AScriptedDragAcrossAFlyingAnimalHitsIt) {
   BotRun run(3);
-  run.Script("level 0 0\n");
+  run.Script("tutorial off\nlevel 0 0\n");  // no guide shielding the animal
   auto* enemy = dynamic_cast<EnemyItem*>(GameItemFactory::CreateItem(GameItemType::Enemy1));
   ASSERT_NE(enemy, nullptr);
   enemy->node()->SetPosition({-1, 1, 0});

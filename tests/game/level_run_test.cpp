@@ -3,7 +3,7 @@
 // the focus mid-level pauses it and regaining it resumes.
 //
 // A whole level runs at five frames a second (the physics keeps its own fixed step), so it fits
-// in a short run.
+// in a short run. The first-run guide is switched off: these are about the level itself.
 #include "support/process_state.h"
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
   // Half-way through the first level, then its whole length and a few seconds more for the last
   // animals to land.
   const double length = FirstLevelSeconds();
-  const std::string script = "state\nlevel 0 0\nwait " + std::to_string(length / 2) + "\nstate\nwait " +
+  const std::string script = "tutorial off\nstate\nlevel 0 0\nwait " + std::to_string(length / 2) + "\nstate\nwait " +
                              std::to_string(length / 2 + 6) + "\nstate\nquit\n";
   auto s = Run(script, "data", "11", "0.2");
   ASSERT_EQ(s.size(), 3u);
@@ -89,7 +89,7 @@ TEST_F(LevelRunTest, NothingSwipedIsLostToTheFencesAndSettlesByTheClock) {
 TEST_F(LevelRunTest, TheSameSeedAndScriptGiveTheSameLevel) {
   // A hand-drawn swipe, then the bot playing on: hits, scores and losses all have to repeat.
   const std::string script =
-      "level 0 0\nwait 4\ndrag 1500 300 200 500 0.3\nautoplay on\nwait 8\nstate\nquit\n";
+      "tutorial off\nlevel 0 0\nwait 4\ndrag 1500 300 200 500 0.3\nautoplay on\nwait 8\nstate\nquit\n";
   auto a = Run(script, "a", "5", "0.05");
   auto b = Run(script, "b", "5", "0.05");
   ASSERT_EQ(a.size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(LevelRunTest, TheBotPassesTheSecondLevelAtALowFrameRate) {
 }
 
 TEST_F(LevelRunTest, LosingTheFocusPausesTheLevelAndRegainingItResumes) {
-  auto s = Run("level 0 0\nwait 2\nfocus lost\nwait 3\nstate\nfocus gained\nwait 1\nstate\nquit\n", "data", "11",
+  auto s = Run("tutorial off\nlevel 0 0\nwait 2\nfocus lost\nwait 3\nstate\nfocus gained\nwait 1\nstate\nquit\n", "data", "11",
                "0.033333");
   ASSERT_EQ(s.size(), 2u);
   EXPECT_FLOAT_EQ(s[0]["timeScale"].get<float>(), 0.001f);

@@ -133,7 +133,8 @@ TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
   // Ten frames a second, as on a slow phone (and quick under the sanitizers): every tap lands
   // a frame or two after it was aimed, so a bot that aims twice in one frame taps through a
   // closing screen onto the menu beneath and never gets to Play.
-  // A fresh install: the first-run guide's pages come first, and each level runs its 40 s.
+  // A fresh install: the first level waits for the first-run guide's swipes and tip pages, which
+  // the bots pass as a new player reads them, and each level runs its 40 s.
   auto states = Launch("wait 0.5\nstate\nwait 170\nstate\nquit\n", {"--autoplay", "--frame-time", "0.1"});
   ASSERT_EQ(states.size(), 2u);
   const auto& end = states[1];

@@ -18,6 +18,7 @@
 #include "engine/time.h"
 #include "gameplay/abilities/enemy_abilities.h"
 #include "gameplay/colliders/abs_game_collider.h"
+#include "gameplay/game_guider.h"
 #include "gameplay/items/boss_item.h"
 #include "gameplay/items/enemy_item.h"
 #include "economy/product.h"
@@ -382,6 +383,56 @@ void LevelBot::BetweenLevels() {
   }
 }
 
+bool LevelBot::FollowGuide(float dt) {
+  GameMain* root = GameMain::instance();
+  GameLogicController* level = root ? root->GetLogicController() : nullptr;
+  GameGuider* guide = level ? level->GetGameGuider() : nullptr;
+  // Only the guide's own pause: one the player made, or the game in the background, is not
+  // the guide's to answer.
+  AbstractItem* pointed = guide && guide->Pausing() && level->PauseDepth() == 1 && hr::Engine::Current().HasFocus()
+                              ? guide->PointedItem()
+                              : nullptr;
+  if (!pointed) {
+    guided_ = nullptr;
+    return false;
+  }
+  if (guided_.Get() != pointed) {
+    // A new tip: read it first.
+    if (phase_ != Phase::Resting) EndStroke();
+    guided_ = pointed;
+    wait_ = 1.2f;
+  }
+  switch (phase_) {
+    case Phase::Resting:
+    case Phase::Aiming:
+      wait_ -= dt;
+      if (wait_ <= 0) BeginGuidedStroke(pointed);
+      break;
+    case Phase::Stroking:
+      FingerStep();
+      // A miss leaves the guide up: look again, then try once more.
+      if (phase_ == Phase::Resting) wait_ = std::max(wait_, 0.6f);
+      break;
+  }
+  return true;
+}
+
+void LevelBot::BeginGuidedStroke(AbstractItem* item) {
+  if (auto* enemy = dynamic_cast<EnemyItem*>(item)) {
+    BeginStroke(enemy);
+    if (phase_ == Phase::Stroking) return;
+  }
+  // A power-up is taken by any touch: a straight slash through it, towards the truck.
+  hr::Vec2 at = XY(item->node()->position());
+  hr::Vec2 d = (TruckPoint() - at).Normalized();
+  if (d.Length() < 0.5f) d = {-1, 0};
+  stroke_.points.clear();
+  for (float t = -1.2f; t <= 1.2f; t += 0.3f) stroke_.points.push_back(at + d * t);
+  next_ = 1;
+  phase_ = Phase::Stroking;
+  ++strokes_;
+}
+
 void LevelBot::Update() {
   float dt = hr::Time::UnscaledDeltaTime();
   if (GameMain* root = GameMain::instance())
@@ -399,6 +450,7 @@ void LevelBot::Update() {
       }
       wasInLevel_ = true;
       lastPlayTime_ = scene.playTime;
+      if (FollowGuide(dt)) return;
       // A paused level, or a game in the background, is not played: the hand rests.
       if (level->PauseDepth() > 0 || !hr::Engine::Current().HasFocus()) {
         if (phase_ != Phase::Resting) EndStroke();

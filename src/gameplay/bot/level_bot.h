@@ -21,6 +21,9 @@
 // Between levels it logs the result and rests; the screens between levels (the result screen,
 // the main menu and its Play button) are played by the loop bot (app/menu_bot.h).
 //
+// When the first-run guide pauses the level and points at an animal or a power-up, the bot
+// reads the tip for a moment and swipes that item towards the truck (again, if it missed).
+//
 // It keeps away from bombs most of the time: a stroke whose finger would pass a bomb is held back
 // (BotHand::Careless lets a few through, as a hurried player does).
 #pragma once
@@ -38,6 +41,7 @@
 
 namespace hayride {
 
+class AbstractItem;
 class BossItem;
 class EnemyItem;
 
@@ -96,6 +100,10 @@ class LevelBot : public hr::Component {
   static bool AnimalInTheAir();
   // After a stroke: whether its animal flies on untouched (no impulse reached it).
   bool StrokeMissed() const;
+  // The first-run guide holds the level and points at an item: the bot reads the tip, then
+  // swipes that item towards the truck, as a new player is told to. False when no guide waits.
+  bool FollowGuide(float dt);
+  void BeginGuidedStroke(AbstractItem* item);
 
   std::unique_ptr<BotHand> hand_;
   Phase phase_ = Phase::Resting;
@@ -123,6 +131,7 @@ class LevelBot : public hr::Component {
   hr::Ref<EnemyItem> strokeTarget_;
   hr::Vec2 strokeVelocity_;
   double strokeStart_ = 0;
+  hr::Ref<AbstractItem> guided_;  // the item the guide pointed at when the bot last looked
 };
 
 }  // namespace hayride
