@@ -120,6 +120,7 @@ void MenuBot::Update() {
     if (guide && guide->curTutorial() == "Game_2" && guide->acceptsBackground()) Tap("BtnBG");
     return;
   }
+  NotePurchase();  // the last tap has landed by now
   // The first-run guide: tap what its hand points at, or pass a page of words.
   if (Shown("NewTutorialPanel")) {
     auto* guide = UIManager::Instance()->GetShowedPanel<NewTutorialPanel>();
@@ -135,10 +136,10 @@ void MenuBot::Update() {
   }
   if (VisitTruck() || VisitWeapons()) return;
   if (VisitFarm()) return;
-  // One tap a turn: a second tap aimed in the same frame would land after the first has
-  // changed the screen, on whatever lies beneath.
   // The next city, once open, is moved to, as a player keen on the new farm does.
   if (Shown("UpgradeCityPanel") && Tap("BtnYes")) return;
+  // One tap a turn: a second tap aimed in the same frame would land after the first has
+  // changed the screen, on whatever lies beneath.
   if (CloseSomething() || !Shown("MainPanel")) return;
   // After a loss the upgrades come first (the farm then keeps back what the next one costs);
   // after a win the farm, which pays back, takes its share first and the upgrades what is left.

@@ -61,12 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class MenuBotUpgradeTest : public ::hayride::testing_support::ProcessStateTest {
  protected:
-  testsupport::RunResult Run(const std::string& script) {
+  testsupport::RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
     std::ofstream(dir_ / "s.txt", std::ios::trunc) << testsupport::kPastTheOpening << script;
-    return testsupport::RunBinary(HAYRIDE_BINARY,
-                                  {"--headless", "--log", "--seed", "1", "--data-dir", (dir_ / "data").string(),
-                                   "--script", (dir_ / "s.txt").string()},
-                                  dir_);
+    std::vector<std::string> args = {"--headless", "--log", "--seed", "1", "--data-dir", (dir_ / "data").string(),
+                                     "--script", (dir_ / "s.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return testsupport::RunBinary(HAYRIDE_BINARY, args, dir_);
   }
   static std::vector<nlohmann::json> States(const std::string& out) {
     std::vector<nlohmann::json> states;
@@ -123,7 +123,8 @@ quit
   EXPECT_GE(s["gold"].get<int64_t>(), 0);
 }
 
-// A fresh install loses the city's last level; the next round goes to the truck screen first,
+// A fresh install loses the city's last level (coarse frames keep it quick, and lose it sooner);
+// the next round goes to the truck screen first,
 // and the farm leaves the price of the next truck level in the purse (500 - 300 = 200, under
 // 600), so no chicken is bought. The level line tells the seconds the level took.
 TEST_F(MenuBotUpgradeTest, AfterALossTheTruckComesFirstAndTheFarmKeepsWhatTheNextLevelCosts) {
@@ -135,7 +136,8 @@ wait-panel GamePanel 60
 state
 autoplay off
 quit
-)");
+)",
+               {"--frame-time", "0.05"});
   ASSERT_EQ(r.code, 0) << r.err;
   auto states = States(r.out);
   ASSERT_EQ(states.size(), 1u);
