@@ -10,6 +10,10 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/input.h"
+#include "util/script_utils.h"
+#include "ui/base_panel.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/canvas.h"
 #include "data/user_data.h"
 #include "economy/game_city.h"
 #include "farm/game_farm.h"
@@ -121,9 +125,13 @@ void MenuBot::Update() {
     return;
   }
   NotePurchase();  // the last tap has landed by now
-  // The first-run guide: tap what its hand points at, or pass a page of words.
+  // The first-run guide: tap what its hand points at, or pass a page of words. A farm step
+  // counts as this round's farm visit, so a guide that cannot finish yet (too little gold for
+  // its purchases) does not send the bot back to the farm for ever.
   if (Shown("NewTutorialPanel")) {
+    if (Shown("FarmPanel")) farmVisited_ = true;
     auto* guide = UIManager::Instance()->GetShowedPanel<NewTutorialPanel>();
+    if (guide && CloseWhatCoversTheGuide(*guide)) return;
     const bool toPlay = guide && guide->PointedControl() == "BtnStart";
     if (Tap("BtnTutorialTarget")) {
       if (toPlay) {
@@ -345,21 +353,47 @@ bool MenuBot::CloseSomething() {
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     if (*it == "MainPanel" || *it == "GamePanel" || *it == "GoldPanel" || *it == "TransitionPanel") continue;
     BasePanel* panel = ui.FindShowed(*it);
-    if (!panel) return false;
-    // The slide-in weapon and truck screens (the guide leaves the weapon screen open) cover the
-    // middle of their dimmed background button: it is tapped beside them.
-    if (*it == "WeaponPanel" || *it == "TruckPanel") {
-      hr::Input::InjectTap({96, 200});
-      lastTap_ = "BtnBG";
-      hr::Log::Info("autoplay: tap BtnBG beside " + *it);
-      wait_ = kPause;
-      return true;
+    return panel && Close(*it, *panel);
+  }
+  return false;
+}
+
+bool MenuBot::Close(const std::string& name, BasePanel& panel) {
+  // The slide-in weapon and truck screens (the guide leaves the weapon screen open) cover the
+  // middle of their dimmed background button: it is tapped beside them.
+  if (name == "WeaponPanel" || name == "TruckPanel") {
+    hr::Input::InjectTap({96, 200});
+    lastTap_ = "BtnBG";
+    hr::Log::Info("autoplay: tap BtnBG beside " + name);
+    wait_ = kPause;
+    return true;
+  }
+  // Today's check-in prize is taken before the calendar is put away (and the guide's check-in
+  // step keeps the calendar open until it is).
+  for (const char* button :
+       {"BtnCollect", "BtnReceive", "BtnGet", "BtnOK", "BtnComplete", "BtnBG", "BtnClose", "BtnSkip", "BtnBack", "BtnMain", "BtnLeave"})
+    if (Tap(button, panel.node())) return true;
+  return false;
+}
+
+bool MenuBot::CloseWhatCoversTheGuide(BasePanel& guide) {
+  // A pop-up that opened with the guide's step (the radio's offer as the menu comes back) lies
+  // above it: a player puts that away first.
+  hr::Node* control = nullptr;
+  for (const char* name : {"BtnTutorialTarget", "BtnBG"}) {
+    hr::Node* n = ScriptUtils::FindTheChildNode(guide.node(), name);
+    if (n && n->IsActiveInHierarchy()) {
+      control = n;
+      break;
     }
-    // Today's check-in prize is taken before the calendar is put away (and the guide's check-in
-    // step keeps the calendar open until it is).
-    for (const char* name : {"BtnCollect", "BtnReceive", "BtnOK", "BtnComplete", "BtnBG", "BtnClose", "BtnSkip", "BtnBack", "BtnMain", "BtnLeave"})
-      if (Tap(name, panel->node())) return true;
-    return false;
+  }
+  auto* rect = control ? control->GetComponent<hr::RectTransform>() : nullptr;
+  if (!rect) return false;
+  std::optional<hr::UiHit> hit = hr::UiRaycaster::Raycast(rect->ScreenCenter());
+  if (!hit || !hit->node) return false;
+  for (hr::Node* n = hit->node; n; n = n->parent()) {
+    if (n == guide.node()) return false;
+    if (auto* panel = n->GetComponent<BasePanel>()) return Close(n->name(), *panel);
   }
   return false;
 }

@@ -18,6 +18,8 @@
 
 namespace hayride {
 
+class BasePanel;
+
 class MenuBot : public hr::Component {
  public:
   // How long the bot looks at a screen before it taps (real seconds).
@@ -49,6 +51,10 @@ class MenuBot : public hr::Component {
   bool Tap(std::string_view nodeName, hr::Node* within = nullptr);
   bool OnSettlement(float dt);
   bool CloseSomething();
+  // Puts away the named shown panel by the way out a player takes; true when tapped.
+  bool Close(const std::string& name, BasePanel& panel);
+  // Closes a pop-up lying over the first-run guide's control; true when something was tapped.
+  bool CloseWhatCoversTheGuide(BasePanel& guide);
   // The farm visit before each level: from the menu to the farm, buy what pays back soonest,
   // back to the menu. True while it is on the way.
   bool VisitFarm();
