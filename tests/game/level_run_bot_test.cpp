@@ -39,7 +39,8 @@ namespace {
 TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) {
   BotRun run(11);
   int diamondsBefore = run.Root().GetUserData()->Diamond();
-  run.Script("level 0 0\nautoplay on\n");
+  // The bots' own rounds: the first-run guide, which has its own walk, is kept away.
+  run.Script("tutorial off\nlevel 0 0\nautoplay on\n");
   ASSERT_TRUE(run.Level().IsInPlayGame());
   ASSERT_TRUE(run.RunUntilSettled(120)) << "the clock runs out and the field empties";
 

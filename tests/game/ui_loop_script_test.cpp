@@ -149,7 +149,8 @@ TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
 // close it there, or the loop stops for good at the fourth level. Coarse frames make the levels
 // (lost quickly) cheap to play through.
 TEST_F(LoopScriptTest, WithAutoplayTheLoopGoesOnPastTheInterstitialAfterTheThirdResult) {
-  auto states = Launch("wait 240\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
+  // The first-run guide is kept away: its pages are walked by the test above.
+  auto states = Launch("tutorial off\nwait 240\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
   ASSERT_EQ(states.size(), 1u);
   const auto& end = states[0];
   EXPECT_GE(end["settleTimes"].get<int>(), 4) << "stuck on the result screen behind the interstitial";
