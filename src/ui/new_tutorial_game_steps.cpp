@@ -210,7 +210,7 @@ float NewTutorialPanel::LevelCardOffset(bool yUp, float bottom, float top) const
   // The tip pages are read with the level dimmed: in the middle.
   if (curTutorial_ == "Game_2") return 0;
   // Just under the level's top bar, unless the pointed item flies there: then low over the field.
-  float high = (yUp ? 1.0f : -1.0f) * h * 0.25f;
+  float high = (yUp ? 1.0f : -1.0f) * h * 0.2f;
   if (levelPointed_ && std::fabs(levelPointY_ - high) < h * 0.17f) return -high * 1.1f;
   return high;
 }
