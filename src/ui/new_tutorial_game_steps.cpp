@@ -26,13 +26,14 @@ TutorialData* LevelRecord() {
   return root ? root->GetDataMgr().GetTutorialData(false).get() : nullptr;
 }
 
+// The panel manager is looked up, never made: a guide ended while the game shuts down finds none.
 NewTutorialPanel* Open() {
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
   return ui ? ui->OpenPanel<NewTutorialPanel>() : nullptr;
 }
 
 NewTutorialPanel* Shown() {
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
   return ui && ui->IsShowed("NewTutorialPanel") ? ui->GetShowedPanel<NewTutorialPanel>() : nullptr;
 }
 
