@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/game_guider.h"
+#include "ui/game_panel.h"
 #include "ui/guide_hand.h"
 #include "ui/new_tutorial_panel.h"
 #include "ui/ui_manager.h"
@@ -219,11 +220,24 @@ float NewTutorialPanel::LevelCardOffset(bool yUp, float bottom, float top) const
 void NewTutorialPanel::HideLevelGuides() {
   levelPointed_ = false;
   tipTimer_ = -1;
+  if (TipCard) TipCard->SetActive(true);
+  if (hr::Node* all = ScriptUtils::FindTheChildNode(node(), "LevelGuides")) all->SetActive(true);
   for (std::string_view name : kLevelGuideNodes)
     if (hr::Node* n = ScriptUtils::FindTheChildNode(node(), name)) n->SetActive(false);
 }
 
 void NewTutorialPanel::UpdateLevelGuides(float unscaledDt) {
+  // The level's own pause screen comes up under the overlay: the guide steps aside while it shows.
+  static constexpr std::string_view kOverTheField[] = {"Game_1", "Game_3", "Game_4", "Game_5", "Game_8"};
+  bool overField = false;
+  for (std::string_view s : kOverTheField) overField = overField || curTutorial_ == s;
+  if (overField) {
+    UIManager* ui = UIManager::Instance();
+    auto* hud = ui->IsShowed(GamePanel::panelName) ? ui->GetShowedPanel<GamePanel>() : nullptr;
+    bool aside = hud && hud->isPause;
+    if (TipCard) TipCard->SetActive(!aside);
+    if (hr::Node* all = ScriptUtils::FindTheChildNode(node(), "LevelGuides")) all->SetActive(!aside);
+  }
   if (tipTimer_ < 0 || curTutorial_ != "Game_5") return;
   tipTimer_ -= unscaledDt;
   if (tipTimer_ <= 0) CloseGame_5();

@@ -1,5 +1,6 @@
 // The in-level guide end to end, through the real binary: the first level waits on the guide
-// (its clock held, the game paused under the pointed animal) through a focus loss, a quit in the
+// (its clock held, the game paused under the pointed animal) through a focus loss and the
+// level's own pause button, a quit in the
 // middle of the guide shows it again on the next launch, and a fresh install played by the bots
 // passes the first level's guides as a new player would.
 #include "support/process_state.h"
@@ -56,7 +57,7 @@ wait-until guider.pausing true 20
 expect tutorial.step "Game_1"
 )";
 
-TEST_F(TutorialLevelScriptTest, TheGuideHoldsTheFirstLevelThroughAFocusLossAndComesBackAfterAQuit) {
+TEST_F(TutorialLevelScriptTest, TheGuideHoldsTheFirstLevelThroughAFocusLossAndAPauseAndComesBackAfterAQuit) {
   auto first = Run(std::string(kToTheFirstGuide) + R"(expect timeScale 0.001
 expect levelTime 0.0
 focus lost
@@ -65,6 +66,14 @@ focus gained
 wait 0.5
 expect guider.pausing true
 expect tutorial.step "Game_1"
+expect timeScale 0.001
+tap BtnPause
+wait 0.3
+expect hud.paused true
+tap BtnResume
+wait 0.3
+expect hud.paused false
+expect guider.pausing true
 expect timeScale 0.001
 state
 quit
