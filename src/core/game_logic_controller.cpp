@@ -93,6 +93,7 @@ void GameLogicController::LateUpdate() {
 }
 
 void GameLogicController::OnDestroy() {
+  if (gameGuider) gameGuider->Detach();
   gameGuider.reset();
   victoryWait_.Cancel();
   if (gameTimer) gameTimer->Stop(true);

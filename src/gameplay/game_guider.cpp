@@ -47,6 +47,10 @@ GameGuider::~GameGuider() {
   level_.RemoveOnSwipeTrigger({this, &GameGuider::OnSwipe});
   alive_.reset();
   StopTimer(armTimer_);
+  if (detached_) {
+    StopTimer(tipTimer_);
+    return;
+  }
   if (AbstractItem* item = armed_.Get()) item->isProtected = false;
   Disarm();
   // The rescue tip counts as seen once its guide has been passed: nothing would ever show it

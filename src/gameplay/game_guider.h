@@ -78,6 +78,8 @@ class GameGuider {
   bool Pausing() const { return pausing_; }
   // The item the guide points at while paused (null otherwise): what the player should swipe.
   AbstractItem* PointedItem() const;
+  // The game is shutting down: the guide goes without touching the level or the overlay.
+  void Detach() { detached_ = true; }
   // Whether any guide is still to come in this run.
   bool AnyPending() const { return Game_Guide1 || Game_Guide1_1 || Game_Guide3 || Game_Guide4; }
 
@@ -118,6 +120,7 @@ class GameGuider {
   bool pausing_ = false;
   bool showing_ = false;     // a pointed step is on screen
   bool tipShowing_ = false;  // the rescue tip is on screen
+  bool detached_ = false;
   // Callbacks handed to the overlay hold this weakly: they may outlive the run.
   std::shared_ptr<GameGuider*> alive_;
 };

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/game_guider.h"
+#include "ui/game_panel.h"
 #include "ui/guide_hand.h"
 #include "ui/new_tutorial_panel.h"
 #include "ui/ui_manager.h"
@@ -26,13 +27,14 @@ TutorialData* LevelRecord() {
   return root ? root->GetDataMgr().GetTutorialData(false).get() : nullptr;
 }
 
+// The panel manager is looked up, never made: a guide ended while the game shuts down finds none.
 NewTutorialPanel* Open() {
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
   return ui ? ui->OpenPanel<NewTutorialPanel>() : nullptr;
 }
 
 NewTutorialPanel* Shown() {
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
   return ui && ui->IsShowed("NewTutorialPanel") ? ui->GetShowedPanel<NewTutorialPanel>() : nullptr;
 }
 
@@ -210,7 +212,7 @@ float NewTutorialPanel::LevelCardOffset(bool yUp, float bottom, float top) const
   // The tip pages are read with the level dimmed: in the middle.
   if (curTutorial_ == "Game_2") return 0;
   // Just under the level's top bar, unless the pointed item flies there: then low over the field.
-  float high = (yUp ? 1.0f : -1.0f) * h * 0.25f;
+  float high = (yUp ? 1.0f : -1.0f) * h * 0.2f;
   if (levelPointed_ && std::fabs(levelPointY_ - high) < h * 0.17f) return -high * 1.1f;
   return high;
 }
@@ -218,11 +220,24 @@ float NewTutorialPanel::LevelCardOffset(bool yUp, float bottom, float top) const
 void NewTutorialPanel::HideLevelGuides() {
   levelPointed_ = false;
   tipTimer_ = -1;
+  if (TipCard) TipCard->SetActive(true);
+  if (hr::Node* all = ScriptUtils::FindTheChildNode(node(), "LevelGuides")) all->SetActive(true);
   for (std::string_view name : kLevelGuideNodes)
     if (hr::Node* n = ScriptUtils::FindTheChildNode(node(), name)) n->SetActive(false);
 }
 
 void NewTutorialPanel::UpdateLevelGuides(float unscaledDt) {
+  // The level's own pause screen comes up under the overlay: the guide steps aside while it shows.
+  static constexpr std::string_view kOverTheField[] = {"Game_1", "Game_3", "Game_4", "Game_5", "Game_8"};
+  bool overField = false;
+  for (std::string_view s : kOverTheField) overField = overField || curTutorial_ == s;
+  if (overField) {
+    UIManager* ui = UIManager::Instance();
+    auto* hud = ui->IsShowed(GamePanel::panelName) ? ui->GetShowedPanel<GamePanel>() : nullptr;
+    bool aside = hud && hud->isPause;
+    if (TipCard) TipCard->SetActive(!aside);
+    if (hr::Node* all = ScriptUtils::FindTheChildNode(node(), "LevelGuides")) all->SetActive(!aside);
+  }
   if (tipTimer_ < 0 || curTutorial_ != "Game_5") return;
   tipTimer_ -= unscaledDt;
   if (tipTimer_ <= 0) CloseGame_5();

@@ -3,6 +3,7 @@
 // settlement cases run through the real overlay, as they save tutorial flags.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 #include "gameplay/game_guider.h"
 #include "gameplay/items/prop_item.h"
 #include "level_fixture_test.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/guide_hand.h"
 #include "ui/new_tutorial_panel.h"
 #include "ui/ui_manager.h"
 #include "util/timer_obj.h"
@@ -248,6 +252,44 @@ TEST_F(GuiderTest, SettlingTheFirstLevelUnderTheGuideCompletesItsStepsAndGivesTh
   ASSERT_NE(level_->GetGameGuider(), nullptr) << "the power-up guides are still to come";
   EXPECT_FALSE(level_->GetGameGuider()->Game_Guide1);
   EXPECT_FALSE(level_->IsLockProgress());
+}
+
+TEST_F(GuiderTest, TheSwipeHintStartsAtTheAnimalRunsTowardsTheTruckAndWipesItsTrailEachPass) {
+  GuideOverlay* overlay = LevelGuideOverlay();
+  ASSERT_NE(overlay, nullptr);
+  MakeGuider(*overlay, true, false, false);
+  AbstractItem* first = Launch(GameItemType::Enemy1, {2, 1});
+  ASSERT_TRUE(FramesUntil([&] { return level_->PauseDepth() == 1; }));
+  auto* panel = UIManager::Instance()->GetShowedPanel<NewTutorialPanel>();
+  ASSERT_NE(panel, nullptr);
+  const hr::Node* shown = panel->LevelGuideShown();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->name(), "GuideHand_1");
+  auto* hand = shown->GetComponent<GuideHand>();
+  ASSERT_NE(hand, nullptr);
+  ASSERT_NE(hand->trail(), nullptr);
+  ASSERT_NE(hand->am(), nullptr);
+  // On the animal, on screen.
+  auto* self = panel->node()->GetComponent<hr::RectTransform>();
+  hr::Vec3 s = root_->GameCamera()->WorldToScreen(first->node()->position());
+  hr::Vec2 expected = self->ScreenToLocal({s.x, s.y});
+  hr::Vec2 at = shown->GetComponent<hr::RectTransform>()->anchoredPosition();
+  EXPECT_NEAR(at.x, expected.x, 1.0f);
+  EXPECT_NEAR(at.y, expected.y, 1.0f);
+  // The truck is to the left and below: the path (the negative x axis) runs that way.
+  float rad = shown->localRotation() * 3.14159265f / 180.0f;
+  hr::Vec2 path{-std::cos(rad), -std::sin(rad)};
+  EXPECT_LT(path.x, 0);
+  EXPECT_LT(path.y, 0);
+  // The finger leaves a trail, wiped when a pass is complete.
+  Frames(30);
+  EXPECT_GT(hand->trail()->Count(), 3);
+  ASSERT_TRUE(FramesUntil([&] { return hand->Loops() == 1; }, 2));
+  EXPECT_LE(hand->trail()->Count(), 1);
+  Frames(30);
+  EXPECT_GT(hand->trail()->Count(), 3) << "the next pass draws it again";
+  level_->SkillSwipeDelegate(first);
+  EXPECT_EQ(panel->LevelGuideShown(), nullptr);
 }
 
 }  // namespace

@@ -66,6 +66,6 @@ TEST_P(ToolScriptTest, RunsToItsEndOnAFreshSavedGame) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ToolScriptTest,
                          ::testing::Values("farm", "map_screens", "panels", "checkin_panels", "hud", "settle_panels",
-                                           "shops", "loop", "level", "smoke", "tutorial"));
+                                           "shops", "loop", "level", "smoke", "tutorial", "guide_level"));
 
 }  // namespace
