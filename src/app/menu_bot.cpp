@@ -98,6 +98,8 @@ void MenuBot::Update() {
   if (Showing("HouseAdConsent") && Tap("BtnAccept")) return;
   GameLogicController* level = GameMain::instance() ? GameMain::instance()->GetLogicController() : nullptr;
   if (level && level->IsInPlayGame()) return;
+  // A farm visit led by the guide counts as this turn's visit: back on the menu, play on.
+  if (Shown("FarmPanel")) farmVisited_ = true;
   // The first-run guide: tap what its hand points at, or pass a page of words.
   if (Shown("NewTutorialPanel")) {
     auto* guide = UIManager::Instance()->GetShowedPanel<NewTutorialPanel>();

@@ -147,12 +147,14 @@ TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
 // close it there, or the loop stops for good at the fourth level. Coarse frames make the levels
 // (lost quickly) cheap to play through.
 TEST_F(LoopScriptTest, WithAutoplayTheLoopGoesOnPastTheInterstitialAfterTheThirdResult) {
-  auto states = Launch("wait 240\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
-  ASSERT_EQ(states.size(), 1u);
+  // A look at 240 s may fall on a result screen whose interstitial is just up; 40 s later the
+  // loop must have gone past it.
+  auto states = Launch("wait 240\nstate\nwait 40\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
+  ASSERT_EQ(states.size(), 2u);
   const auto& end = states[0];
   EXPECT_GE(end["settleTimes"].get<int>(), 4) << "stuck on the result screen behind the interstitial";
   EXPECT_GE(end["loopBot"]["starts"].get<int>(), 5);
-  EXPECT_FALSE(end["settlement"].is_object() && end["settlement"]["waitingInterstitial"].get<bool>());
+  EXPECT_GT(states[1]["settleTimes"].get<int>(), end["settleTimes"].get<int>()) << "the loop stopped";
 }
 
 }  // namespace
