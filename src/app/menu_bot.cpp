@@ -1,6 +1,8 @@
 #include "app/menu_bot.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"
@@ -60,6 +62,25 @@ void MenuBot::SetActive(bool on) {
   }
 }
 
+namespace {
+
+// The last active child of `n`, or null.
+hr::Node* LastActiveChild(const hr::Node* n) {
+  for (size_t i = n ? n->ChildCount() : 0; i-- > 0;)
+    if (hr::Node* c = n->GetChild(i); c && c->IsActiveSelf()) return c;
+  return nullptr;
+}
+
+// The panel drawn on top of all: the last shown panel of the last shown group of panels (the
+// group of `panel` and its sibling groups).
+hr::Node* TopDrawnPanel(const hr::Node* panel) {
+  const hr::Node* group = panel ? panel->parent() : nullptr;
+  hr::Node* topGroup = group && group->parent() ? LastActiveChild(group->parent()) : nullptr;
+  return topGroup ? LastActiveChild(topGroup) : nullptr;
+}
+
+}  // namespace
+
 MenuBot* MenuBot::instance() { return g_menuBot.IsAlive() ? g_menuBot.Get() : nullptr; }
 
 void MenuBot::Awake() { g_menuBot = this; }
@@ -102,7 +123,13 @@ void MenuBot::Update() {
   if (Shown("FarmPanel")) farmVisited_ = true;
   // The first-run guide: tap what its hand points at, or pass a page of words.
   if (Shown("NewTutorialPanel")) {
+    // A screen that came up over the guide by itself (the menu's radio offer, a reward) is put
+    // away first: the guide's buttons lie under it.
     auto* guide = UIManager::Instance()->GetShowedPanel<NewTutorialPanel>();
+    if (hr::Node* top = guide ? TopDrawnPanel(guide->node()) : nullptr;
+        top && top != guide->node() && top->name() != "TransitionPanel")
+      for (const char* name : {"BtnReceive", "BtnOK", "BtnBG", "BtnClose", "BtnSkip", "BtnBack"})
+        if (Tap(name, top)) return;
     const bool toPlay = guide && guide->PointedControl() == "BtnStart";
     if (Tap("BtnTutorialTarget")) {
       if (toPlay) {

@@ -60,22 +60,6 @@ void PlaceRect(hr::Node* n, hr::Vec2 mn, hr::Vec2 mx) {
   r->SetSizeDelta({std::max(0.0f, mx.x - mn.x), std::max(0.0f, mx.y - mn.y)});
 }
 
-// The last active child of `n`, or null.
-hr::Node* LastActiveChild(const hr::Node* n) {
-  for (size_t i = n ? n->ChildCount() : 0; i-- > 0;)
-    if (hr::Node* c = n->GetChild(i); c && c->IsActiveSelf()) return c;
-  return nullptr;
-}
-
-// The panel drawn on top: the last shown panel of the last shown group of panels (the groups
-// are the panel's parent and its siblings).
-hr::Node* TopPanelNode(const hr::Node* panel) {
-  const hr::Node* group = panel ? panel->parent() : nullptr;
-  const hr::Node* groups = group ? group->parent() : nullptr;
-  hr::Node* topGroup = groups ? LastActiveChild(groups) : nullptr;
-  return topGroup ? LastActiveChild(topGroup) : nullptr;
-}
-
 // The boss fight's two guides, shown as a caption over the play field (swipes pass through).
 class OverlayBossTutorial : public BossTutorial {
  public:
@@ -392,12 +376,6 @@ void NewTutorialPanel::Update() {
     UIManager::Instance()->ClosePanel<NewTutorialPanel>();
     return;
   }
-  // A screen that opens by itself over a running step (the menu's radio offer) goes under the
-  // guide, which waits on top; a reward pop-up (the player puts it away first) and a scene
-  // change's cover stay above it.
-  if (hr::Node* top = TopPanelNode(node());
-      top && top != node() && top->name() != "TransitionPanel" && top->name() != "RewardPanel")
-    UIManager::Instance()->PanelInfront<NewTutorialPanel>();
   float dt = hr::Time::UnscaledDeltaTime();
   bob_ += dt;
 
