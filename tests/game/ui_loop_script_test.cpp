@@ -133,7 +133,8 @@ TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
   // Ten frames a second, as on a slow phone (and quick under the sanitizers): every tap lands
   // a frame or two after it was aimed, so a bot that aims twice in one frame taps through a
   // closing screen onto the menu beneath and never gets to Play.
-  auto states = Launch("wait 0.5\nstate\nwait 110\nstate\nquit\n", {"--autoplay", "--frame-time", "0.1"});
+  // The first levels' guide (the truck, the farm, the daily gift) takes its share of the time.
+  auto states = Launch("wait 0.5\nstate\nwait 170\nstate\nquit\n", {"--autoplay", "--frame-time", "0.1"});
   ASSERT_EQ(states.size(), 2u);
   const auto& end = states[1];
   ASSERT_FALSE(end["loopBot"].is_null());
