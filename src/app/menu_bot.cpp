@@ -1,6 +1,8 @@
 #include "app/menu_bot.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/game_logic_controller.h"
 #include "core/game_main.h"

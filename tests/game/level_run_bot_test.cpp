@@ -60,9 +60,9 @@ TEST(LevelRunBot, PlaysTheFirstLevelToASettlementThatStoresGradeUnlocksAndPays) 
   EXPECT_TRUE(UIManager::Instance()->IsShowed(SettlementPanel::panelName));
   EXPECT_EQ(run.Root().GetUserData()->Diamond(), diamondsBefore);
 
-  // The bot collects on the result screen, visits the farm and moves on by itself to the level
-  // it unlocked.
-  run.engine->RunFor(10.0);
+  // The bot collects on the result screen, follows the guide's truck and farm steps, and moves
+  // on by itself to the level it unlocked.
+  run.engine->RunFor(30.0);
   EXPECT_EQ(run.Root().GetUserData()->Diamond(), diamondsBefore + earned);
   EXPECT_FALSE(UIManager::Instance()->IsShowed(SettlementPanel::panelName));
   EXPECT_TRUE(level.IsInPlayGame());

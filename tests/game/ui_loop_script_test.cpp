@@ -134,7 +134,7 @@ TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
   // a frame or two after it was aimed, so a bot that aims twice in one frame taps through a
   // closing screen onto the menu beneath and never gets to Play.
   // A fresh install: the first level waits for the first-run guide's swipes and tip pages, which
-  // the bots pass as a new player reads them, and each level runs its 40 s.
+  // the bots pass as a new player reads them; the truck, the farm and the daily gift follow.
   auto states = Launch("wait 0.5\nstate\nwait 170\nstate\nquit\n", {"--autoplay", "--frame-time", "0.1"});
   ASSERT_EQ(states.size(), 2u);
   const auto& end = states[1];
@@ -149,13 +149,15 @@ TEST_F(LoopScriptTest, WithAutoplayTheBotsGoRoundTheWholeLoop) {
 // close it there, or the loop stops for good at the fourth level. Coarse frames make the levels
 // (lost quickly) cheap to play through.
 TEST_F(LoopScriptTest, WithAutoplayTheLoopGoesOnPastTheInterstitialAfterTheThirdResult) {
-  // The first-run guide is kept away: its pages are walked by the test above.
-  auto states = Launch("tutorial off\nwait 240\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
-  ASSERT_EQ(states.size(), 1u);
+  // The first-run guide is kept away: its pages are walked by the test above. A look at 240 s
+  // may fall on a result screen whose interstitial is just up; 40 s later the loop must have
+  // gone past it.
+  auto states = Launch("tutorial off\nwait 240\nstate\nwait 40\nstate\nquit\n", {"--autoplay", "--frame-time", "0.05"});
+  ASSERT_EQ(states.size(), 2u);
   const auto& end = states[0];
   EXPECT_GE(end["settleTimes"].get<int>(), 4) << "stuck on the result screen behind the interstitial";
   EXPECT_GE(end["loopBot"]["starts"].get<int>(), 5);
-  EXPECT_FALSE(end["settlement"].is_object() && end["settlement"]["waitingInterstitial"].get<bool>());
+  EXPECT_GT(states[1]["settleTimes"].get<int>(), end["settleTimes"].get<int>()) << "the loop stopped";
 }
 
 }  // namespace

@@ -246,6 +246,11 @@ close SetUpPanel
 // the farm's, the daily gift's, the weapon's and the home shop's steps are all passed within
 // the first six levels (the home shop's waits for the sixth).
 TEST_F(TutorialFarmScriptTest, AFreshInstallPlayedByTheBotPassesTheMenuFarmAndShopSteps) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Six whole levels take more than a minute under the sanitizers; the steps themselves are
+  // checked there by the tests above, the bot's whole run by the plain build.
+  GTEST_SKIP() << "the bot's whole run is played in the plain build";
+#endif
   std::ofstream(dir_ / "s.txt") << "wait 0.1\nwait 780\nstate\nquit\n";
   auto r = testsupport::RunBinary(HAYRIDE_BINARY,
                                   {"--headless", "--seed", "3", "--autoplay", "--data-dir", (dir_ / "data").string(),
