@@ -343,15 +343,22 @@ void MainPanel::RefreshWeapon() {
   if (!GameMain::instance()) return;
   SkillManager* skills = GameMain::instance()->GetSkillManager();
   const SkillProduct* cur = skills ? skills->GetCurSkill() : nullptr;
+  // The lock's words sit on a dark pill ("Lock"): both come and go together.
+  auto showLock = [this](bool on) {
+    if (!TxtWeaponLock) return;
+    hr::Node* pill = TxtWeaponLock->node()->parent();
+    TxtWeaponLock->node()->SetActive(on);
+    if (pill && pill->name() == "Lock") pill->SetActive(on);
+  };
   if (cur) {
     SetSprite(ImgWeapon.Get(), cur->UIImage);
-    if (TxtWeaponLock) TxtWeaponLock->node()->SetActive(false);
+    showLock(false);
     return;
   }
   if (!TxtWeaponLock || !skills) return;
   const SkillProduct& second = skills->GetSkill(1);
   SetSprite(ImgWeapon.Get(), second.UIDisableImage.empty() ? second.UIImage : second.UIDisableImage);
-  TxtWeaponLock->node()->SetActive(true);
+  showLock(true);
   TxtWeaponLock->SetText(LocalizationManager::instance().GetLanguageText("UnlockLevel_1", second.UnlockLevel + 1));
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "meta/game_event.h"
 #include "services/localization_manager.h"
+#include "gameplay/skills/skill_manager.h"
 #include "ui/main_panel.h"
 #include "ui/ui_manager.h"
 #include "util/game_clock.h"
@@ -195,6 +196,21 @@ TEST_F(MainMenu, WithoutAWeaponTheWeaponButtonOnlyShakesAndASecondTapWaits) {
   Run(0.35);
   EXPECT_FALSE(Menu()->IsWeaponShaking()) << "the second tap did not start the shake again";
   EXPECT_TRUE(Shown(MainPanel::panelName));
+}
+
+TEST_F(MainMenu, TheWeaponButtonsLockPillGoesWithItsWordsOnceAWeaponIsEquipped) {
+  auto lockShown = [this](const char* node) {
+    hr::Node* n = ScriptUtils::FindTheChildNode(Menu()->node(), node);
+    return n && n->IsActiveInHierarchy();
+  };
+  EXPECT_TRUE(lockShown("Lock"));
+  EXPECT_TRUE(lockShown("TxtWeaponLock"));
+  SkillManager& skills = *run.Root().GetSkillManager();
+  skills.UnlockSkill(1);
+  skills.ChangeSkill(1);
+  Reopen();
+  EXPECT_FALSE(lockShown("Lock")) << "an empty dark pill left over the weapon";
+  EXPECT_FALSE(lockShown("TxtWeaponLock"));
 }
 
 TEST_F(MainMenu, TheRadioRocksWhileAnEventRunsAndAReturnPresentsIt) {
