@@ -6,6 +6,7 @@
 // Input: one row per line, "KIND KEY VALUE" with KIND i (int), f (float) or s (string); the
 // value is the rest of the line, with \n and \\ standing for a line break and a backslash.
 // Lines that do not fit are skipped.
+#include <charconv>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -83,8 +84,17 @@ bool Extends(const Row& before, const Row& after) {
   const nlohmann::json old = nlohmann::json::parse(before.value, nullptr, false);
   const nlohmann::json now = nlohmann::json::parse(after.value, nullptr, false);
   if (!old.is_object() || !now.is_object()) return false;
-  for (const auto& [member, value] : old.items())
-    if (!now.contains(member) || now[member] != value) return false;
+  for (const auto& [member, value] : old.items()) {
+    if (now.contains(member) && now[member] == value) continue;
+    // The id maps read their keys as numbers: "017" is skin 17 and is written back as "17".
+    int id = 0;
+    const char* end = member.data() + member.size();
+    auto [at, ec] = std::from_chars(member.data(), end, id);
+    const std::string canonical = std::to_string(id);
+    if (ec == std::errc() && at == end && canonical != member && now.contains(canonical) && now[canonical] == value)
+      continue;
+    return false;
+  }
   return true;
 }
 
