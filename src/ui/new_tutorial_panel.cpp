@@ -316,9 +316,10 @@ void NewTutorialPanel::PlaceOverTarget() {
     if (ImgHand) ImgHand->node()->SetActive(tr != nullptr);
   }
   // The dim strips are cut on whole screen pixels around the lit hole. Each strip [a, b) is
-  // handed over as [a + 1/4, b + 1/2): a renderer that truncates the corner and the size
+  // handed over as [a + 1/4, b + 1/4): a renderer that truncates the corner and the size
   // separately, and one that fills the pixel centres inside, both fill exactly rows a .. b-1,
-  // so neighbouring strips meet without a seam or an overlap.
+  // and neither edge lies on a pixel centre, where the rounding of a scaled window would tip it
+  // either way; so neighbouring strips meet without a seam or an overlap.
   hr::RectF all_px = self->ScreenRect();
   const float W = std::round(all_px.Right()), H = std::round(all_px.Bottom());
   const float X0 = std::round(all_px.x), Y0 = std::round(all_px.y);
@@ -341,7 +342,7 @@ void NewTutorialPanel::PlaceOverTarget() {
       PlaceRect(n, {0, 0}, {0, 0});
       return;
     }
-    hr::Vec2 a = self->ScreenToLocal({x0 + 0.25f, y0 + 0.25f}), b = self->ScreenToLocal({x1 + 0.5f, y1 + 0.5f});
+    hr::Vec2 a = self->ScreenToLocal({x0 + 0.25f, y0 + 0.25f}), b = self->ScreenToLocal({x1 + 0.25f, y1 + 0.25f});
     PlaceRect(n, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
   };
   strip(DimTop.Get(), X0, Y0, W, T);
