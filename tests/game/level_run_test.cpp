@@ -42,11 +42,7 @@ class LevelRunTest : public ::hayride::testing_support::ProcessStateTest {
                                      (dir_ / data).string(), "--script", (dir_ / "s.txt").string()},
                                     dir_);
     EXPECT_EQ(r.code, 0) << r.err;
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
-    return states;
+    return testsupport::StateLines(r.out);
   }
   fs::path dir_;
 };

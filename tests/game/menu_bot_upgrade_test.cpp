@@ -69,11 +69,7 @@ class MenuBotUpgradeTest : public ::hayride::testing_support::ProcessStateTest {
     return testsupport::RunBinary(HAYRIDE_BINARY, args, dir_);
   }
   static std::vector<nlohmann::json> States(const std::string& out) {
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
-    return states;
+    return testsupport::StateLines(out);
   }
   static int Count(const std::string& text, const std::string& part) {
     int n = 0;

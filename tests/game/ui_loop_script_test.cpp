@@ -32,11 +32,7 @@ class LoopScriptTest : public ::hayride::testing_support::ProcessStateTest {
     args.insert(args.end(), extra.begin(), extra.end());
     auto r = testsupport::RunBinary(HAYRIDE_BINARY, args, dir_);
     EXPECT_EQ(r.code, 0) << r.err;
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
-    return states;
+    return testsupport::StateLines(r.out);
   }
   testsupport::TempFolder temp_{"hayride-loop"};
   const fs::path dir_ = temp_.path();

@@ -33,11 +33,7 @@ class SettlementScriptTest : public ::hayride::testing_support::ProcessStateTest
                                      (dir_ / "s.txt").string()},
                                     dir_);
     EXPECT_EQ(r.code, 0) << r.err;
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
-    return states;
+    return testsupport::StateLines(r.out);
   }
   testsupport::TempFolder temp_{"hayride-settle"};
   const fs::path dir_ = temp_.path();

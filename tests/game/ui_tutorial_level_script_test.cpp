@@ -30,11 +30,7 @@ class TutorialLevelScriptTest : public ::hayride::testing_support::ProcessStateT
     args.insert(args.end(), extra.begin(), extra.end());
     auto r = testsupport::RunBinary(HAYRIDE_BINARY, args, dir_);
     EXPECT_EQ(r.code, 0) << r.err;
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
-    return states;
+    return testsupport::StateLines(r.out);
   }
   static bool Pending(const nlohmann::json& state, const std::string& step) {
     for (const auto& s : state["tutorialPending"])

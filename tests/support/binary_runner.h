@@ -12,9 +12,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 extern char** environ;
 
@@ -26,6 +29,15 @@ namespace testsupport {
 // (its record untouched) so it does not cover the screens.
 // Harmless on later launches, where no story is shown.
 inline constexpr std::string_view kPastTheOpening = "wait 0.1\nclose StoryPanel\ntutorial off\n";
+
+// The `state` lines (one JSON object each) a run printed, in order; other lines are skipped.
+inline std::vector<nlohmann::json> StateLines(const std::string& out) {
+  std::vector<nlohmann::json> states;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
+  return states;
+}
 
 struct RunResult {
   int code = -1;
