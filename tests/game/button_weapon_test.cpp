@@ -63,12 +63,12 @@ TEST_F(ButtonWeaponTest, ThePatPushesAlongItsLastMovementWithItsLength) {
   EXPECT_GT(v.y, 0) << "along the movement, up";
 }
 
-// A finger moving at the same speed pushes as hard at 20 or 30 frames a second as at 60: the
-// strength is the movement of a sixtieth of a second, not of a frame (a slow frame used to
-// give up to three times the push).
+// A finger moving at the same speed pushes as hard at 20, 30, 120 or 144 frames a second as at
+// 60: the strength is the movement of a sixtieth of a second, not of a frame (a slow frame used
+// to give up to three times the push, a fast one less than half).
 TEST_F(ButtonWeaponTest, TheStrengthOfAMovementDoesNotDependOnTheFrameRate) {
   const float speed = 12;  // units a second
-  for (int fps : {60, 30, 20}) {
+  for (int fps : {60, 30, 20, 120, 144}) {
     SCOPED_TRACE(std::to_string(fps) + " fps");
     const float dt = 1.0f / static_cast<float>(fps);
     FingerSkill* weapons[] = {Make<PatSkill>(Gs().patSkill.ProductId), Make<BasketSill>(Gs().basketSkillSetting.ProductId)};

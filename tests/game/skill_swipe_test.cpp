@@ -201,9 +201,11 @@ TEST_F(SwipeTest, AnEmptiedPathRestartsFromTheNextFingerPoint) {
 }
 
 // A finger moving at the same speed lays the same trail whatever the frame rate: as many
-// points against the same decay, and the same push, at 60, 30 and 20 frames a second. At a
-// low frame rate a frame's whole movement used to become one or two points, which the decay
-// ate faster than they came, so slow and medium strokes passed through animals untouched.
+// points against the same decay, and the same push, at 60, 30, 20, 120 and 144 frames a second.
+// At a low frame rate a frame's whole movement used to become one or two points, which the decay
+// ate faster than they came, so slow and medium strokes passed through animals untouched; at a
+// high one every small movement became a point, so the trail was short and pushed less than half
+// as hard.
 TEST_F(SwipeTest, TheTrailAndItsPushDoNotDependOnTheFrameRate) {
   // The authored swipe's spacing, length and decay.
   setting.colliderDuration = 0.03f;
@@ -234,7 +236,7 @@ TEST_F(SwipeTest, TheTrailAndItsPushDoNotDependOnTheFrameRate) {
   for (float speed : {9.0f, 15.0f, 30.0f}) {
     const Trail at60 = stroke(speed, 60);
     ASSERT_GT(at60.points, 4u);
-    for (int fps : {30, 20}) {
+    for (int fps : {30, 20, 120, 144}) {
       SCOPED_TRACE(testing::Message() << speed << " units/s at " << fps << " fps");
       const Trail t = stroke(speed, fps);
       EXPECT_NEAR(static_cast<float>(t.points), static_cast<float>(at60.points), 2.0f);

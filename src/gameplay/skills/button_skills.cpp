@@ -156,7 +156,7 @@ void FingerSkill::UpdateSkill(const SkillParms& parms) {
   lastPos = nextPos;
   if (auto p = SkillParmPosition(parms)) nextPos = {p->x, p->y};
   const double now = hr::Time::UnscaledTime();
-  moveSteps_ = SwipeSkill::StepsFor(std::min(static_cast<float>(now - lastMoveTime_), hr::Time::UnscaledDeltaTime()));
+  moveSixtieths_ = SwipeSkill::SixtiethsIn(std::min(static_cast<float>(now - lastMoveTime_), hr::Time::UnscaledDeltaTime()));
   lastMoveTime_ = now;
   power = CalcCurPower();
   if (TimerObj* t = destroyTimer.Get())

@@ -48,9 +48,9 @@ class FingerSkill : public BaseDurationSkill {
   void OnGameTriggerEnter(AbsGameCollider* me, AbsGameCollider* other) override;
 
   virtual void SetNihility(bool ghost);
-  // How far the finger moved in a sixtieth of a second: the last movement cut into the finger
-  // steps of the time it took, so a slow frame rate does not push harder.
-  float CalcCurPower() const { return hr::Vec2::Distance(nextPos, lastPos) / static_cast<float>(moveSteps_); }
+  // How far the finger moved in a sixtieth of a second: the last movement scaled by the time it
+  // took, so a slow frame rate does not push harder nor a fast one more softly.
+  float CalcCurPower() const { return hr::Vec2::Distance(nextPos, lastPos) / moveSixtieths_; }
   // The node's world left direction × power, wherever the item is.
   hr::Vec2 GetDirectionLength(hr::Vec2 position) const override;
 
@@ -65,7 +65,7 @@ class FingerSkill : public BaseDurationSkill {
   float rotateTweenDuration_ = 0;
   float destroyTimerDuration_ = 0;
   hr::TweenPtr moveTween_, rotateTween_;
-  int moveSteps_ = 1;        // sixtieths of a second the last movement took
+  float moveSixtieths_ = 1;  // sixtieths of a second the last movement took
   double lastMoveTime_ = 0;  // real time of that movement
 
  private:

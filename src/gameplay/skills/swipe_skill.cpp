@@ -143,6 +143,11 @@ int SwipeSkill::StepsFor(float seconds) {
   return std::clamp(static_cast<int>(std::lround(seconds * kSampleRate)), 1, 30);
 }
 
+float SwipeSkill::SixtiethsIn(float seconds) {
+  if (!(seconds > 0)) return 1;
+  return std::clamp(seconds * kSampleRate, 0.125f, 30.0f);
+}
+
 void SwipeSkill::UpdateSkill(const SkillParms& parms) {
   const auto* sw = swipeSetting();
   std::optional<hr::Vec3> at = SkillParmPosition(parms);
@@ -152,16 +157,36 @@ void SwipeSkill::UpdateSkill(const SkillParms& parms) {
   if (parms.size() == 2)
     if (const bool* f = std::get_if<bool>(&parms[1])) filling = *f;
 
-  // A long frame is played back as the finger steps a sixtieth of a second each would have
-  // seen, so the trail's spacing, its growth against the decay and its push stay the same.
-  // A movement spans at most the frame it came in (a finger that rested sent none before).
+  // The finger is laid down in steps a sixtieth of a second apart, each where the finger was at
+  // that moment: a long frame is played back as the steps it would have seen, and short frames
+  // are gathered until a sixtieth has passed, so the trail's spacing, its growth against the
+  // decay and its push stay the same at any frame rate. A movement spans at most the frame it
+  // came in (a finger that rested sent none before). With no clock running (a caller moving the
+  // finger by hand), each movement is one step.
   const double now = hr::Time::UnscaledTime();
-  const int steps = StepsFor(std::min(static_cast<float>(now - lastMoveTime_), hr::Time::UnscaledDeltaTime()));
-  lastMoveTime_ = now;
+  const float frame = hr::Time::UnscaledDeltaTime();
   const hr::Vec2 from = finger_;
   finger_ = c;
-  for (int i = 1; i < steps; ++i) StepTo(from + (c - from) * (static_cast<float>(i) / static_cast<float>(steps)), filling);
-  StepTo(c, filling);
+  if (!(frame > 0)) {
+    StepTo(c, filling);
+  } else {
+    const float span = std::min(static_cast<float>(now - lastMoveTime_), frame);
+    const float owedBefore = owed_;
+    owed_ += span;
+    // The small allowance keeps a frame of exactly a sixtieth from rounding down to no step.
+    const int steps = static_cast<int>(std::floor(owed_ * kSampleRate + 0.01f));
+    if (steps > 30) {
+      for (int i = 1; i <= 30; ++i) StepTo(from + (c - from) * (static_cast<float>(i) / 30.0f), filling);
+      owed_ = 0;
+    } else if (steps > 0) {
+      for (int i = 1; i <= steps; ++i) {
+        const float into = static_cast<float>(i) / kSampleRate - owedBefore;  // seconds into this movement
+        const float f = span > 0 ? std::clamp(into / span, 0.0f, 1.0f) : 1.0f;
+        StepTo(from + (c - from) * f, filling);
+      }
+      owed_ = std::max(0.0f, owed_ - static_cast<float>(steps) / kSampleRate);
+    }
+  }
   AbstractSkill::UpdateSkill(parms);
 }
 

@@ -7,11 +7,13 @@
 //   BurningPath   where a perfect hit lays fire
 // A movement adds the finger point when it lies farther than pointDistance from the last point
 // (or while the path is shorter than pointInitCount), after filling longer gaps with points
-// tweenDistance apart. A frame longer than a sixtieth of a second is cut into that many equal
-// finger steps (kSampleRate), so a slow frame rate lays the same trail, with the same spacing
-// and push, as the 60 frames a second the swipe is tuned at. Each list holds at most pointCount points. Three routines, counting real
-// time, drop the oldest point of each list at its own interval; once both the collision and the
-// drawn path are empty the weapon removes itself.
+// tweenDistance apart. Movements are laid down as finger steps a sixtieth of a second apart
+// (kSampleRate): a longer frame is cut into that many equal steps, and at a higher frame rate
+// movements are gathered until a sixtieth has passed. So any frame rate lays the same trail,
+// with the same spacing and push, as the 60 frames a second the swipe is tuned at. Each list
+// holds at most pointCount points. Three routines, counting real time, drop the oldest point of
+// each list at its own interval; once both the collision and the drawn path are empty the
+// weapon removes itself.
 #pragma once
 
 #include <string_view>
@@ -36,11 +38,14 @@ class SwipeSkill : public AbstractSkill {
   std::vector<hr::Vec3> artEdgePath;
   std::vector<hr::Vec3> BurningPath;
 
-  // Finger steps a second the trail is sampled at, however slowly frames come.
+  // Finger steps a second the trail is sampled at, however slowly or quickly frames come.
   static constexpr float kSampleRate = 60;
   // Finger steps one movement is cut into when it took `seconds` of real time (1 at 60 fps, 3 at
-  // 20 fps; at most 30).
+  // 20 fps; at least 1, at most 30).
   static int StepsFor(float seconds);
+  // Sixtieths of a second in `seconds` (0.5 at 120 fps, 3 at 20 fps), held to [1/8, 30]; 1 for
+  // a movement that took no time (two in one frame).
+  static float SixtiethsIn(float seconds);
 
   ColliderType GetColliderType() const override { return ColliderType::swipeSkill; }
 
@@ -80,6 +85,7 @@ class SwipeSkill : public AbstractSkill {
   hr::Ref<hr::LineRenderer> glow_;
   hr::Vec2 finger_{};        // where the last movement left the finger
   double lastMoveTime_ = 0;  // real time of that movement
+  float owed_ = 0;           // real time moved since the last finger step was laid down
 };
 
 // Whether `name` is one of the trail's line materials ("swipe_trail", "swipe_fire").
