@@ -73,8 +73,12 @@ run_config() {
 # Every option is given explicitly, so a build folder configured by hand earlier (say, without
 # the tests) is put back to what CI builds.
 common=(-DHAYRIDE_TESTS=ON -DHAYRIDE_BENCH=ON)
-run_config normal "$ROOT/build" "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAYRIDE_SANITIZE=OFF
-run_config sanitized "$ROOT/build-asan" "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DHAYRIDE_SANITIZE=ON
+# A test run needs the file and line of every frame of a stack trace, not a debugger's whole
+# picture: line tables only (-g1) build about a third faster than full debug information.
+lines_only_release=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+lines_only_debug=(-DCMAKE_CXX_FLAGS_DEBUG="-g1")
+run_config normal "$ROOT/build" "${common[@]}" "${lines_only_release[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAYRIDE_SANITIZE=OFF
+run_config sanitized "$ROOT/build-asan" "${common[@]}" "${lines_only_debug[@]}" -DCMAKE_BUILD_TYPE=Debug -DHAYRIDE_SANITIZE=ON
 
 # --- fuzz targets ----------------------------------------------------------------------
 # Each target starts from its committed corpus (read only) and writes what it finds into a
@@ -85,7 +89,7 @@ run_fuzz() {
   local dir="$ROOT/build-fuzz"
   say "=== fuzz: configure ($dir)"
   if ! cmake -S "$ROOT" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DHAYRIDE_FUZZ=ON -DHAYRIDE_SANITIZE=OFF -DHAYRIDE_TESTS=OFF -DHAYRIDE_BENCH=OFF; then
+      "${lines_only_release[@]}" -DHAYRIDE_FUZZ=ON -DHAYRIDE_SANITIZE=OFF -DHAYRIDE_TESTS=OFF -DHAYRIDE_BENCH=OFF; then
     failures+=("fuzz: configure failed")
     return 0
   fi
