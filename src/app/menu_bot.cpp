@@ -135,14 +135,16 @@ void MenuBot::Update() {
     auto* guide = UIManager::Instance()->GetShowedPanel<NewTutorialPanel>();
     if (guide && CloseWhatCoversTheGuide(*guide)) return;
     const bool toPlay = guide && guide->PointedControl() == "BtnStart";
-    if (Tap("BtnTutorialTarget")) {
+    if (guide && Tap("BtnTutorialTarget", guide->node())) {
       if (toPlay) {
         ++starts_;
         farmVisited_ = truckVisited_ = weaponsVisited_ = false;
       }
       return;
     }
-    if (Tap("BtnBG")) return;
+    // Only the guide's own background passes its page; a caption that takes no tap (nothing
+    // to press, no background) leaves the bot to go on as it would without it.
+    if (guide && Tap("BtnBG", guide->node())) return;
   }
   if (VisitTruck() || VisitWeapons()) return;
   if (VisitFarm()) return;

@@ -70,6 +70,10 @@ class OverlayBossTutorial : public BossTutorial {
   }
   void InitGame_7(hr::Vec3, hr::Vec2) override { Start("InitGame_7"); }
   void CloseGame_7() override { Stop("InitGame_7"); }
+  void BossGone() override {
+    Stop("InitGame_6");
+    Stop("InitGame_7");
+  }
 
  private:
   static bool Start(std::string_view step) {

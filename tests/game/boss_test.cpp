@@ -280,6 +280,7 @@ class RecordingTutorial : public BossTutorial {
     toward = towardTruck;
   }
   void CloseGame_7() override { log += "7-"; }
+  void BossGone() override { log += "gone"; }
   std::string log;
   hr::Vec2 toward;
 };
@@ -304,6 +305,54 @@ TEST_F(BossTest, TheGuidedStepsHoldTheCountdownUntilTenHitsAndHintAtTheFinishing
   Swipe({-2, 0});
   EXPECT_EQ(tutorial.log, "6+6-7+7-");
   BossTutorial::Install(nullptr);
+}
+
+// A boss that goes with one of its steps on screen takes the step with it: left open, the
+// "fling it" caption stayed over the menu after a lost boss level, through every later screen.
+TEST_F(BossTest, ABossThatGoesWithItsStepOnScreenPutsTheStepAway) {
+  struct Case {
+    const char* name;
+    int hits;            // before it goes
+    bool beaten;         // waits for the finishing blow, its hint shown
+    const char* how;     // "cleared" with the level, "fell" out, "flung" into the truck
+    const char* log;
+  };
+  const Case cases[] = {
+      {"keep-swiping step, level cleared", 1, false, "cleared", "6+gone"},
+      {"fling step, level cleared", 0, true, "cleared", "6+6-7+gone"},
+      {"fling step, fell out past a fence", 0, true, "fell", "6+6-7+gone"},
+      {"fling step closed by the blow", 0, true, "flung", "6+6-7+7-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (boss_) {
+      hr::Node::Destroy(boss_->node());
+      Frames(1);
+    }
+    boss_ = dynamic_cast<BossItem*>(GameItemFactory::CreateItem(GameItemType::Boss1));
+    ASSERT_NE(boss_, nullptr);
+    boss_->node()->SetPosition({2, 1, 0});
+    boss_->GetRigidbody()->SetGravityScale(0);
+    Frames(1);
+    boss_->leftSpawnPoint = true;
+    RecordingTutorial tutorial;
+    BossTutorial::Install(&tutorial);
+    Hit(c.hits);
+    if (c.beaten) {
+      Hit(boss_->AttackedSum);
+      RunOutCountdown();
+      ASSERT_TRUE(boss_->BeBeat);
+      Frames(3 * 60 + 5);
+    }
+    const std::string how = c.how;
+    if (how == "fell") boss_->OnGameTrigger(boss_, fence_);
+    if (how == "flung") Swipe({-2, 0});
+    hr::Node::Destroy(boss_->node());  // as the level's end clears its items
+    boss_ = nullptr;
+    Frames(1);
+    EXPECT_EQ(tutorial.log, c.log);
+    BossTutorial::Install(nullptr);
+  }
 }
 
 TEST_F(BossTest, WithoutGuidedStepsTheCountdownRunsFromTheFirstHit) {

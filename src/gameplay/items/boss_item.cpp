@@ -222,8 +222,10 @@ void BossItem::BeAttacked(hr::Vec2 v) {
             if (BossItem* boss = self.Get(); boss && !boss->IsBossOver) boss->StartCameraDrift();
           });
     }
-    if (Game6Pending() && BossTutorial::Current().InitGame_6(node()->position()))
+    if (Game6Pending() && BossTutorial::Current().InitGame_6(node()->position())) {
+      OpenTutorial6 = true;
       if (AttackTimer) AttackTimer->Pause();
+    }
   }
   BossCombo();
   AttackedTime = now;
@@ -247,6 +249,7 @@ void BossItem::BeAttacked(hr::Vec2 v) {
   if (s) ShowPicture(DamagePicture(AttackedCounter, AttackedSum, static_cast<int>(s->sprites.size())));
   if (Game6Pending() && AttackedCounter > 9 && AttackTimer && AttackTimer->status() == TimerStatus::pausing) {
     AttackTimer->Play();
+    OpenTutorial6 = false;
     BossTutorial::Current().CloseGame_6();
   }
 }
@@ -336,6 +339,7 @@ void BossItem::FatalBlow(hr::Vec2 v) {
   if (Tutorial7Timer) Tutorial7Timer->Stop(true);
   Tutorial7Timer = nullptr;
   if (OpenTutorial7) BossTutorial::Current().CloseGame_7();
+  OpenTutorial7 = false;
   if (s && !s->BeBeatClip.empty()) {
     GameMain* root = GameMain::instance();
     if (AudioMgr* audio = root ? root->GetAudioMgr() : nullptr) {
@@ -429,6 +433,14 @@ void BossItem::DestroyItem() {
   BeBeatEffect = nullptr;
   if (AttackTimer) AttackTimer->Stop(true);
   if (Tutorial7Timer) Tutorial7Timer->Stop(true);
+}
+
+void BossItem::OnDestroy() {
+  // However the boss goes (flung into the truck, fallen out, or the level lost or left around
+  // it), no step of its fight stays on screen over what comes next.
+  if (OpenTutorial6 || OpenTutorial7) BossTutorial::Current().BossGone();
+  OpenTutorial6 = OpenTutorial7 = false;
+  AbstractItem::OnDestroy();
 }
 
 }  // namespace hayride

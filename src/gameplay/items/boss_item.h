@@ -50,6 +50,7 @@ class BossItem : public AbstractItem {
   bool IsBossOver = false;
   hr::Ref<TimerObj> Tutorial7Timer;
   bool OpenTutorial7 = false;
+  bool OpenTutorial6 = false;  // the "keep swiping" step is on screen
 
   void InitItem() override;
   void OnGameTrigger(AbsGameCollider* me, AbsGameCollider* other) override;
@@ -58,6 +59,7 @@ class BossItem : public AbstractItem {
   void FatalBlow(hr::Vec2 force);
   void BossOver();
   void DestroyItem() override;
+  void OnDestroy() override;
   // Keeps the zoomed camera's view inside the level's normal view, which the backdrop covers.
   void LateUpdate() override;
   // The fight's real-time countdowns hold while the level is paused (focus lost, a dialog).

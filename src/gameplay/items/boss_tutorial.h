@@ -18,6 +18,10 @@ class BossTutorial {
   virtual void CloseGame_6() {}
   virtual void InitGame_7(hr::Vec3 /*bossPosition*/, hr::Vec2 /*towardTruck*/) {}
   virtual void CloseGame_7() {}
+  // The boss left with one of its steps still on screen (the level was lost or left, or the boss
+  // fell out): that step's caption goes away, and nothing is completed, so it shows again at the
+  // next boss.
+  virtual void BossGone() {}
 
   // The installed steps (the default when none is installed); Install(nullptr) restores it.
   static BossTutorial& Current();
