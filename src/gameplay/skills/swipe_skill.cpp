@@ -175,17 +175,13 @@ void SwipeSkill::UpdateSkill(const SkillParms& parms) {
     owed_ += span;
     // The small allowance keeps a frame of exactly a sixtieth from rounding down to no step.
     const int steps = static_cast<int>(std::floor(owed_ * kSampleRate + 0.01f));
-    if (steps > 30) {
-      for (int i = 1; i <= 30; ++i) StepTo(from + (c - from) * (static_cast<float>(i) / 30.0f), filling);
-      owed_ = 0;
-    } else if (steps > 0) {
-      for (int i = 1; i <= steps; ++i) {
-        const float into = static_cast<float>(i) / kSampleRate - owedBefore;  // seconds into this movement
-        const float f = span > 0 ? std::clamp(into / span, 0.0f, 1.0f) : 1.0f;
-        StepTo(from + (c - from) * f, filling);
-      }
-      owed_ = std::max(0.0f, owed_ - static_cast<float>(steps) / kSampleRate);
+    // A frame longer than half a second lays only its last 30 steps.
+    for (int i = std::max(1, steps - 29); i <= steps; ++i) {
+      const float into = static_cast<float>(i) / kSampleRate - owedBefore;  // seconds into this movement
+      const float f = span > 0 ? std::clamp(into / span, 0.0f, 1.0f) : 1.0f;
+      StepTo(from + (c - from) * f, filling);
     }
+    owed_ = std::max(0.0f, owed_ - static_cast<float>(steps) / kSampleRate);
   }
   AbstractSkill::UpdateSkill(parms);
 }
