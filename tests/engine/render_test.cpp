@@ -177,6 +177,50 @@ TEST_F(RenderWorldPassTest, PassesRunAfterTheWorldInOrder) {
 
 class RenderClipTest : public RenderFixture {};
 
+// Rects that share an edge, as the guide's dim strips around a lit hole do, fill each pixel row
+// once: no unfilled line between them, no doubled one. The edges come out of coordinate
+// conversions, so they are a hair off the value they stand for.
+TEST_F(RenderClipTest, RectsMeetingAtAnEdgeLeaveNoLineBetweenThem) {
+  const struct {
+    const char* name;
+    float top, edge, bottom;  // the first rect spans [top, edge), the second [edge', bottom)
+    float edgeAgain;          // the shared edge as the second rect's conversion gave it
+  } kCases[] = {
+      {"whole pixels", 100.0f, 300.0f, 500.0f, 300.0f},
+      {"quarter past, exact", 292.25f, 423.25f, 720.25f, 423.25f},
+      {"quarter past, a hair short", 292.250031f, 423.249969f, 720.25f, 423.25f},
+      {"half way", 10.5f, 200.5f, 400.5f, 200.50002f},
+  };
+  for (const bool asSprite : {false, true}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (asSprite ? ", a plain image's sprite" : ", a filled rect"));
+      renderer->Clear(Color::Black());
+      const Color half(1, 1, 1, 0.5f);
+      auto fill = [&](RectF r) {
+        if (!asSprite) return renderer->FillRect(r, half);
+        DrawOptions o;
+        o.tint = half;
+        renderer->DrawSprite(*ShapeArt::White(), r, o);
+      };
+      fill({0, c.top, 64, c.edge - c.top});
+      fill({0, c.edgeAgain, 64, c.bottom - c.edgeAgain});
+      const int first = static_cast<int>(std::lround(c.top)), last = static_cast<int>(std::lround(c.bottom)) - 1;
+      const Rgba once = Pixel(10, first + 1);
+      EXPECT_GT(once.r, 100);
+      EXPECT_LT(once.r, 160);
+      for (int y = first; y <= last && y < 720; ++y) {
+        ASSERT_TRUE(Near(Pixel(10, y), once.r, once.g, once.b)) << "row " << y;
+      }
+      if (first > 0) {
+        EXPECT_TRUE(Near(Pixel(10, first - 1), 0, 0, 0));
+      }
+    }
+  }
+  renderer->Clear(Color::Black());
+  renderer->FillRect({0, 10.2f, 64, 0.4f}, Color::White());
+  EXPECT_TRUE(Near(Pixel(10, 10), 255, 255, 255)) << "a hairline still shows";
+}
+
 TEST_F(RenderClipTest, NestedClipsIntersectAndPopRestores) {
   renderer->Clear(Color::Black());
   renderer->PushClip({100, 100, 200, 200});

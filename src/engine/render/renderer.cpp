@@ -75,6 +75,8 @@ void Renderer::Init() {
     return;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (!TTF_WasInit()) {
     if (TTF_Init() == 0) g_ttfOwned = true;
     else Log::Error(std::string("fonts: ") + TTF_GetError());
@@ -132,6 +134,7 @@ bool Renderer::Resize(int width, int height) {
     error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
     return false;
   }
+  software_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   clips_.clear();
   return true;
@@ -347,6 +350,13 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& src, const RectF
     pivot.y = d.h - pivot.y;
   }
   SDL_FRect fd{d.x, d.y, d.w, d.h};
+  if (software_ && o.angle == 0.0f) {
+    // Whole pixels, each edge rounded on its own, as a GPU fills the pixels whose centres lie
+    // inside: truncated apart, a size a hair short of whole (130.99998) lost a row, and the
+    // guide's dim strips showed a bright line where they meet. At least one pixel stays.
+    const float x0 = std::round(d.x), y0 = std::round(d.y);
+    fd = {x0, y0, std::max(1.0f, std::round(d.Right()) - x0), std::max(1.0f, std::round(d.Bottom()) - y0)};
+  }
   if (o.angle == 0.0f && !fx && !fy) {
     SDL_RenderCopyF(renderer_, t, &s, &fd);
   } else {
@@ -423,9 +433,16 @@ void Renderer::DrawNineSlice(const Sprite& sprite, const RectF& dst, Color tint,
 
 void Renderer::FillRect(const RectF& rect, Color c) {
   if (!renderer_ || c.a <= 0 || rect.IsEmpty() || ClipIsEmpty(clips_)) return;
+  // Whole pixels, each edge rounded on its own: every pixel whose centre lies inside is filled,
+  // as a GPU fills it. The software renderer truncates the corner and the size apart, so a
+  // size a hair short of whole (131.99998) lost a row, and two rects meeting at one edge left a
+  // line between them. A rect thinner than a pixel still shows as one (a hairline stays).
+  const int x0 = static_cast<int>(std::lround(rect.x)), y0 = static_cast<int>(std::lround(rect.y));
+  const int x1 = std::max(x0 + 1, static_cast<int>(std::lround(rect.Right())));
+  const int y1 = std::max(y0 + 1, static_cast<int>(std::lround(rect.Bottom())));
   SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-  SDL_RenderFillRectF(renderer_, &r);
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(renderer_, &r);
   NoteDraw(nullptr);
 }
 

@@ -167,6 +167,9 @@ class Renderer {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  // The software renderer truncates a float rect's corner and size apart; it is given whole
+  // pixels instead (see DrawTexture).
+  bool software_ = false;
   std::string error_;
   std::shared_ptr<int> life_;  // textures hold a weak_ptr to this
   std::vector<Pass> passes_;
