@@ -56,6 +56,9 @@ void InstallStopSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND;
   for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+  // A write past the file size limit fails like one on a full disk, which the saved game
+  // survives, instead of ending the process.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool StopSignalled() { return g_stopSignal != 0; }
@@ -297,6 +300,16 @@ int RunApp(Options options, const SceneBuilder& buildScene) {
   }
   if (std::string error; !hr::PlayerPrefs::Open(options.dataDir, error)) {
     std::cerr << "hayride: cannot open the saved game: " << error << '\n';
+    // A player who started the game from an icon sees no terminal: say it in a box, in each of
+    // the game's languages (the chosen one is in the save that could not be opened).
+    if (!options.headless) {
+      const std::string text =
+          "Hayride cannot open your saved game, so it does not start. Nothing in it was changed.\n"
+          "无法打开存档，游戏无法启动。存档没有任何改动。\n"
+          "無法開啟存檔，遊戲無法啟動。存檔沒有任何更動。\n\n" +
+          error;
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Hayride", text.c_str(), nullptr);
+    }
     return kExitFailure;
   }
 

@@ -27,6 +27,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "ui/reward_panel.h"
+#include "ui/save_warning.h"
 #include "util/sprite2d_helper.h"
 
 namespace hayride {
@@ -62,6 +63,8 @@ void GameMain::Start() {
   // The store's prizes pop up in the reward panel.
   RewardPanel::ListenToStoreRewards();
   firstScreen_ = InitUI();
+  // A save the disk cannot take is tried again and, once, shown to the player.
+  node()->AddComponent<SaveWarning>();
   if (AudioMgr* audio = GetAudioMgr()) audio->Play_BG();
   StartRewardEvents(*this);
 }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -55,12 +56,55 @@ struct Store {
   }
 };
 
+// A change the game made that is not in the file: a value set, or a key deleted (kind null).
+struct Change {
+  const char* kind = nullptr;  // kKindInt, kKindFloat, kKindString; null: the key is deleted
+  sqlite3_int64 integer = 0;
+  double real = 0.0;
+  bool nan = false;  // a NaN float, stored as NULL
+  std::string text;
+};
+
+// Changes by key, the latest of each; `deleteAll` marks a DeleteAll made before them.
+struct Changes {
+  std::map<std::string, Change, std::less<>> keys;
+  bool deleteAll = false;
+
+  bool Empty() const { return keys.empty() && !deleteAll; }
+  void Clear() { *this = Changes{}; }
+  void DeleteAll() {
+    keys.clear();
+    deleteAll = true;
+  }
+  // Changes made after these ones replace them.
+  void Merge(Changes later) {
+    if (later.deleteAll) DeleteAll();
+    for (auto& [key, change] : later.keys) keys.insert_or_assign(key, std::move(change));
+  }
+  // The latest change to `key`: null when nothing here says anything about it. With a
+  // DeleteAll pending, a key not set since reads as deleted.
+  const Change* Find(std::string_view key) const {
+    static const Change kDeleted{};
+    auto it = keys.find(key);
+    if (it != keys.end()) return &it->second;
+    return deleteAll ? &kDeleted : nullptr;
+  }
+};
+
 struct State {
   std::mutex mutex;
   Store store;
   bool warnedInMemory = false;
   int batchDepth = 0;
   sqlite3* batchDb = nullptr;  // the database the open batch began on
+  // What the open batch changed (written into its transaction, kept here until it commits), and
+  // whether one of its writes failed, so the batch cannot commit whole.
+  Changes batch;
+  bool batchFailed = false;
+  // Changes that could not be written (a full disk, a file gone read-only): the game goes on
+  // reading them from here, and every later write, Save() and Close() tries them again, all in
+  // one commit, until they are in the file.
+  Changes unwritten;
   ~State() { store.Reset(); }
 };
 
@@ -258,6 +302,14 @@ Attempt TryOpen(const fs::path& file, Store& out, std::string& problem) {
   Store store;
   store.file = file;
   auto fail = [&](int rc, std::string why) {
+    // An error writing the index or the log beside the file, on a disk with no room left, is
+    // the full disk: say so, as "disk I/O error" alone sends the player looking for damage.
+    if (!inMemory && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL)) {
+      const fs::space_info space = fs::space(file.parent_path(), ec);
+      if (!ec && space.available < (1u << 20)) {
+        why += " (the disk is full: " + std::to_string(space.available / 1024) + " KiB free)";
+      }
+    }
     problem = std::move(why);
     store.Reset();
     return existed && IsDamage(rc) ? Attempt::Broken : Attempt::Failed;
@@ -405,31 +457,108 @@ Store* Current() {
   return &s.store;
 }
 
-template <class BindValue>
-bool Write(std::string_view key, const char* kind, BindValue bindValue) {
+// Writes one change into the database (inside whatever transaction is open). An SQLite code.
+int Apply(Store& store, std::string_view key, const Change& change) {
+  sqlite3_stmt* stmt = change.kind ? store.set : store.del;
+  StatementUse use(stmt);
+  int rc = BindText(stmt, 1, key);
+  if (change.kind) {
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(stmt, 2, change.kind, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) {
+      if (change.kind == kKindInt) {
+        rc = sqlite3_bind_int64(stmt, 3, change.integer);
+      } else if (change.kind == kKindFloat) {
+        rc = change.nan ? sqlite3_bind_null(stmt, 3) : sqlite3_bind_double(stmt, 3, change.real);
+      } else {
+        rc = BindText(stmt, 3, change.text);
+      }
+    }
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int ApplyAll(Store& store, const Changes& changes) {
+  if (changes.deleteAll) {
+    StatementUse use(store.delAll);
+    int rc = sqlite3_step(store.delAll);
+    if (rc != SQLITE_DONE) return rc;
+  }
+  for (const auto& [key, change] : changes.keys) {
+    if (int rc = Apply(store, key, change); rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+// Tries the changes that could not be written before, all in one commit (a batch among them
+// stays whole). True when nothing is left unwritten. Not inside a batch. Mutex held.
+bool WriteUnwritten(State& s, Store& store) {
+  if (s.unwritten.Empty()) return true;
+  int rc = sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = ApplyAll(store, s.unwritten);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(store.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(store.db)) sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  Log::Info("PlayerPrefs: saved again; the " + std::to_string(s.unwritten.keys.size()) +
+            " value(s) kept in memory meanwhile are in the file now");
+  s.unwritten.Clear();
+  return true;
+}
+
+// Keeps a change that could not be written. Says so once for each key, not at every write.
+void KeepUnwritten(State& s, Store& store, std::string_view key, Change change) {
+  if (!s.unwritten.keys.contains(key)) {
+    Log::Error("PlayerPrefs: cannot save " + Quoted(key) + ": " + DbError(store.db) +
+               "; kept in memory and written with the next save that works");
+  }
+  s.unwritten.keys.insert_or_assign(std::string(key), std::move(change));
+}
+
+// A set or a delete. True once the change is in the file (or, in a batch, in the batch).
+bool Put(std::string_view key, Change change) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   Store* store = Current();
   if (!store) return false;
-  StatementUse use(store->set);
-  int rc = BindText(store->set, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text(store->set, 2, kind, -1, SQLITE_STATIC);
-  if (rc == SQLITE_OK) rc = bindValue(store->set, 3);
-  if (rc == SQLITE_OK) rc = sqlite3_step(store->set);
-  if (rc != SQLITE_DONE) {
-    Log::Error("PlayerPrefs: cannot save " + Quoted(key) + ": " + DbError(store->db));
+  if (s.batchDb) {
+    // After a failed write the transaction may be gone (SQLite rolls some errors back whole), and
+    // a write now would commit on its own: the rest of the batch waits with it in memory.
+    const int rc = s.batchFailed ? SQLITE_ABORT : Apply(*store, key, change);
+    s.batch.keys.insert_or_assign(std::string(key), change);
+    if (rc == SQLITE_OK) return true;
+    if (s.batchFailed) return false;
+    Log::Error("PlayerPrefs: cannot save " + Quoted(key) + " in a batch: " + DbError(store->db));
+    s.batchFailed = true;
     return false;
   }
-  return true;
+  if (!s.unwritten.Empty()) {
+    // Written after the changes still waiting, in the same commit, so the file never holds a
+    // newer value next to an older one of something the game changed before it.
+    s.unwritten.keys.insert_or_assign(std::string(key), std::move(change));
+    return WriteUnwritten(s, *store);
+  }
+  const int rc = Apply(*store, key, change);
+  if (rc == SQLITE_OK) return true;
+  KeepUnwritten(s, *store, key, std::move(change));
+  return false;
 }
 
-// Looks up `key` and, when it is stored with `kind`, hands its value column to `read`.
-template <class Read>
-void ReadValue(std::string_view key, const char* kind, Read read) {
+// Looks up `key` and, when it is stored with `kind`, hands its value column to `read`; a change
+// not in the file yet is read from memory instead.
+template <class Read, class ReadChange>
+void ReadValue(std::string_view key, const char* kind, Read read, ReadChange readChange) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   Store* store = Current();
   if (!store) return;
+  const Change* change = s.batchDb ? s.batch.Find(key) : nullptr;
+  if (!change) change = s.unwritten.Find(key);
+  if (change) {
+    if (change->kind == kind) readChange(*change);
+    return;
+  }
   StatementUse use(store->get);
   if (BindText(store->get, 1, key) != SQLITE_OK) return;
   int rc = sqlite3_step(store->get);
@@ -443,21 +572,18 @@ void ReadValue(std::string_view key, const char* kind, Read read) {
   }
 }
 
-bool Exec(sqlite3_stmt* Store::*which, std::string_view key, bool bindKey,
-          std::string_view what) {
-  State& s = S();
-  std::lock_guard lock(s.mutex);
-  Store* store = Current();
-  if (!store) return false;
-  sqlite3_stmt* stmt = store->*which;
-  StatementUse use(stmt);
-  int rc = bindKey ? BindText(stmt, 1, key) : SQLITE_OK;
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  if (rc != SQLITE_DONE) {
-    Log::Error("PlayerPrefs: cannot " + std::string(what) + ": " + DbError(store->db));
-    return false;
+// Closes the store, after one last try at what could not be written (named in the log when even
+// that fails: it is lost with the process). An open batch is rolled back by the close.
+void CloseStore(State& s) {
+  if (s.store.db && !s.batchDb && !WriteUnwritten(s, s.store)) {
+    std::string keys;
+    for (const auto& [key, change] : s.unwritten.keys) keys += (keys.empty() ? "" : ", ") + Quoted(key);
+    Log::Error("PlayerPrefs: closing with changes that could not be saved (" +
+               std::string(s.unwritten.deleteAll ? "every value deleted, then " : "") +
+               (keys.empty() ? std::string("nothing set") : keys) + "): " + DbError(s.store.db));
   }
-  return true;
+  s.unwritten.Clear();
+  s.store.Reset();
 }
 
 }  // namespace
@@ -470,7 +596,7 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
 bool PlayerPrefs::Open(const fs::path& dataDir, std::string& error) {
   State& s = S();
   std::lock_guard lock(s.mutex);
-  s.store.Reset();
+  CloseStore(s);
   s.batchDb = nullptr;  // closing rolled back any open batch
   error.clear();
 
@@ -509,7 +635,7 @@ bool PlayerPrefs::Open(const fs::path& dataDir, std::string& error) {
 void PlayerPrefs::Close() {
   State& s = S();
   std::lock_guard lock(s.mutex);
-  s.store.Reset();
+  CloseStore(s);
   s.batchDb = nullptr;  // closing rolled back any open batch
 }
 
@@ -526,61 +652,78 @@ fs::path PlayerPrefs::FilePath() {
 }
 
 bool PlayerPrefs::SetInt(std::string_view key, int value) {
-  return Write(key, kKindInt,
-               [value](sqlite3_stmt* stmt, int i) { return sqlite3_bind_int(stmt, i, value); });
+  Change change;
+  change.kind = kKindInt;
+  change.integer = value;
+  return Put(key, std::move(change));
 }
 
 bool PlayerPrefs::SetFloat(std::string_view key, float value) {
   // SQLite turns NaN into NULL; a NULL float reads back as NaN.
-  return Write(key, kKindFloat, [value](sqlite3_stmt* stmt, int i) {
-    return std::isnan(value) ? sqlite3_bind_null(stmt, i)
-                             : sqlite3_bind_double(stmt, i, static_cast<double>(value));
-  });
+  Change change;
+  change.kind = kKindFloat;
+  change.real = static_cast<double>(value);
+  change.nan = std::isnan(value);
+  return Put(key, std::move(change));
 }
 
 bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  return Write(key, kKindString,
-               [value](sqlite3_stmt* stmt, int i) { return BindText(stmt, i, value); });
+  Change change;
+  change.kind = kKindString;
+  change.text = std::string(value);
+  return Put(key, std::move(change));
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
   int result = defaultValue;
-  ReadValue(key, kKindInt, [&](sqlite3_stmt* stmt, int i) {
-    if (sqlite3_column_type(stmt, i) != SQLITE_INTEGER) return;
-    sqlite3_int64 v = sqlite3_column_int64(stmt, i);
-    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-      result = static_cast<int>(v);
-    }
-  });
+  ReadValue(
+      key, kKindInt,
+      [&](sqlite3_stmt* stmt, int i) {
+        if (sqlite3_column_type(stmt, i) != SQLITE_INTEGER) return;
+        sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+          result = static_cast<int>(v);
+        }
+      },
+      [&](const Change& change) { result = static_cast<int>(change.integer); });
   return result;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
   float result = defaultValue;
-  ReadValue(key, kKindFloat, [&](sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-      case SQLITE_FLOAT:
-      case SQLITE_INTEGER:
-        result = static_cast<float>(sqlite3_column_double(stmt, i));
-        break;
-      case SQLITE_NULL:
-        result = std::numeric_limits<float>::quiet_NaN();
-        break;
-      default:
-        break;
-    }
-  });
+  ReadValue(
+      key, kKindFloat,
+      [&](sqlite3_stmt* stmt, int i) {
+        switch (sqlite3_column_type(stmt, i)) {
+          case SQLITE_FLOAT:
+          case SQLITE_INTEGER:
+            result = static_cast<float>(sqlite3_column_double(stmt, i));
+            break;
+          case SQLITE_NULL:
+            result = std::numeric_limits<float>::quiet_NaN();
+            break;
+          default:
+            break;
+        }
+      },
+      [&](const Change& change) {
+        result = change.nan ? std::numeric_limits<float>::quiet_NaN()
+                            : static_cast<float>(change.real);
+      });
   return result;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
   std::string result(defaultValue);
-  ReadValue(key, kKindString, [&](sqlite3_stmt* stmt, int i) {
-    if (sqlite3_column_type(stmt, i) != SQLITE_TEXT) return;
-    const unsigned char* text = sqlite3_column_text(stmt, i);
-    result.assign(text ? reinterpret_cast<const char*>(text) : "",
-                  static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
-  });
+  ReadValue(
+      key, kKindString,
+      [&](sqlite3_stmt* stmt, int i) {
+        if (sqlite3_column_type(stmt, i) != SQLITE_TEXT) return;
+        const unsigned char* text = sqlite3_column_text(stmt, i);
+        result.assign(text ? reinterpret_cast<const char*>(text) : "",
+                      static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+      },
+      [&](const Change& change) { result = change.text; });
   return result;
 }
 
@@ -589,6 +732,9 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   std::lock_guard lock(s.mutex);
   Store* store = Current();
   if (!store) return false;
+  const Change* change = s.batchDb ? s.batch.Find(key) : nullptr;
+  if (!change) change = s.unwritten.Find(key);
+  if (change) return change->kind != nullptr;
   StatementUse use(store->has);
   if (BindText(store->has, 1, key) != SQLITE_OK) return false;
   int rc = sqlite3_step(store->has);
@@ -598,11 +744,49 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   return rc == SQLITE_ROW;
 }
 
-bool PlayerPrefs::DeleteKey(std::string_view key) {
-  return Exec(&Store::del, key, true, "delete " + Quoted(key));
+bool PlayerPrefs::DeleteKey(std::string_view key) { return Put(key, Change{}); }
+
+bool PlayerPrefs::DeleteAll() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  Store* store = Current();
+  if (!store) return false;
+  Changes all;
+  all.DeleteAll();
+  if (s.batchDb) {
+    const int rc = s.batchFailed ? SQLITE_ABORT : ApplyAll(*store, all);
+    s.batch.DeleteAll();
+    if (rc == SQLITE_OK) return true;
+    if (s.batchFailed) return false;
+    Log::Error("PlayerPrefs: cannot delete all preferences in a batch: " + DbError(store->db));
+    s.batchFailed = true;
+    return false;
+  }
+  if (!s.unwritten.Empty()) {
+    s.unwritten.DeleteAll();
+    return WriteUnwritten(s, *store);
+  }
+  const int rc = ApplyAll(*store, all);
+  if (rc == SQLITE_OK) return true;
+  Log::Error("PlayerPrefs: cannot delete all preferences: " + DbError(store->db) +
+             "; the game goes on without them and deletes them with the next save that works");
+  s.unwritten.DeleteAll();
+  return false;
 }
 
-bool PlayerPrefs::DeleteAll() { return Exec(&Store::delAll, {}, false, "delete all preferences"); }
+size_t PlayerPrefs::UnsavedCount() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.unwritten.keys.size() + (s.unwritten.deleteAll ? 1 : 0);
+}
+
+bool PlayerPrefs::Save() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  if (s.batchDb || s.unwritten.Empty()) return s.unwritten.Empty();
+  Store* store = Current();
+  return store && WriteUnwritten(s, *store);
+}
 
 bool PlayerPrefs::Rescue(std::string_view key, std::string_view reason) {
   State& s = S();
@@ -657,6 +841,8 @@ PlayerPrefs::Batch::Batch() {
   State& s = S();
   std::lock_guard lock(s.mutex);
   if (s.batchDepth++ > 0) return;
+  s.batch.Clear();
+  s.batchFailed = false;
   Store* store = Current();
   s.batchDb = store ? store->db : nullptr;
   if (s.batchDb && sqlite3_exec(s.batchDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -670,14 +856,23 @@ PlayerPrefs::Batch::~Batch() {
   std::lock_guard lock(s.mutex);
   if (--s.batchDepth > 0) return;
   sqlite3* db = std::exchange(s.batchDb, nullptr);
+  Changes batch = std::exchange(s.batch, Changes{});
   // A store closed or replaced inside the batch has rolled it back already.
   if (!db) return;
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    Log::Error("PlayerPrefs: cannot commit a batch of writes: " + DbError(db));
+  // With changes still waiting to be written, the batch goes into the file with them, in one
+  // commit, so nothing newer reaches the file before what was changed earlier.
+  if (s.batchFailed || !s.unwritten.Empty()) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    s.unwritten.Merge(std::move(batch));
+    WriteUnwritten(s, s.store);
+    return;
+  }
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Log::Error("PlayerPrefs: cannot commit a batch of writes: " + DbError(db) +
+               "; kept in memory and written with the next save that works");
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    s.unwritten.Merge(std::move(batch));
   }
 }
-
-void PlayerPrefs::Save() {}
 
 }  // namespace hr

@@ -45,7 +45,8 @@ class PlayerPrefs {
   // Path of the open file store, empty when none is open.
   static std::filesystem::path FilePath();
 
-  // Each returns true once the value is committed. A new kind replaces the old one.
+  // Each returns true once the value is committed (false: kept in memory, see UnsavedCount). A
+  // new kind replaces the old one.
   static bool SetInt(std::string_view key, int value);
   static bool SetFloat(std::string_view key, float value);
   static bool SetString(std::string_view key, std::string_view value);
@@ -87,9 +88,15 @@ class PlayerPrefs {
     Batch& operator=(const Batch&) = delete;
   };
 
-  // Every write is already durable; kept so callers can mark the points where they expect
-  // their changes to be safe.
-  static void Save();
+  // A change that cannot be written (the disk is full, the file went read-only) is not lost while
+  // the game runs: the call returns false, the value is kept in memory and read from there, and
+  // every later set, delete, Save() and Close() tries to write it again, in one commit with
+  // everything else still waiting (a batch among them stays whole), until the file takes it.
+  // How many changes are waiting so (0 when the file holds everything the game was told).
+  static size_t UnsavedCount();
+  // Every write that works is already durable; this tries the waiting changes again. True when
+  // nothing is left waiting.
+  static bool Save();
 };
 
 }  // namespace hr

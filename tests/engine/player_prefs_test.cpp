@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -697,6 +698,73 @@ TEST_F(PlayerPrefsTest, ABatchIsStoredWholeOrNotAtAll) {
   EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
   EXPECT_FALSE(PlayerPrefs::HasKey("before"));
   EXPECT_TRUE(errors_.empty()) << errors_[0];
+}
+
+// A full disk (here: a file size limit, so every write that would grow the WAL fails) loses
+// nothing while the game runs: each change is kept in memory and read from there, and goes into
+// the file, all in one commit, by whichever comes first once there is room again.
+TEST_F(PlayerPrefsTest, ChangesTheDiskCannotTakeAreKeptAndWrittenOnceItCan) {
+  enum class Then { LaterSet, Save, Close };
+  const struct {
+    const char* name;
+    Then then;
+  } kCases[] = {{"a later set", Then::LaterSet}, {"Save()", Then::Save}, {"Close()", Then::Close}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    ChildResult r = RunChild(
+        [&](int fd) {
+          std::string wrong;
+          auto check = [&](bool ok, const char* what) {
+            if (!ok) wrong += std::string(what) + "; ";
+          };
+          signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+          if (!PlayerPrefs::Open(dir_)) return 2;
+          check(PlayerPrefs::SetInt("before", 1) && PlayerPrefs::SetString("NewGold", "10"), "set before");
+          rlimit full{1, RLIM_INFINITY};
+          rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+          getrlimit(RLIMIT_FSIZE, &room);
+          if (setrlimit(RLIMIT_FSIZE, &full) != 0) return 3;
+
+          {
+            PlayerPrefs::Batch batch;  // the first change the disk refuses: the batch's commit
+            PlayerPrefs::SetInt("a", 1);
+            PlayerPrefs::SetFloat("c", 2.5f);
+          }
+          check(!PlayerPrefs::SetString("NewGold", "25"), "a set on a full disk says it failed");
+          check(PlayerPrefs::GetString("NewGold") == "25", "the game reads what it set");
+          {
+            PlayerPrefs::Batch batch;  // a batch while changes wait
+            PlayerPrefs::SetString("d", "four");
+          }
+          check(!PlayerPrefs::DeleteKey("before"), "a delete on a full disk says it failed");
+          check(!PlayerPrefs::HasKey("before") && PlayerPrefs::GetInt("before", -1) == -1, "deleted");
+          check(PlayerPrefs::GetInt("a") == 1 && PlayerPrefs::GetFloat("c") == 2.5f, "the batch reads");
+          check(PlayerPrefs::UnsavedCount() == 5, "five changes wait");
+          check(!PlayerPrefs::Save(), "Save() on a full disk");
+
+          if (setrlimit(RLIMIT_FSIZE, &room) != 0) return 3;
+          switch (c.then) {
+            case Then::LaterSet: check(PlayerPrefs::SetString("b", "two"), "the later set"); break;
+            case Then::Save: check(PlayerPrefs::Save(), "Save() with room"); break;
+            case Then::Close: PlayerPrefs::Close(); break;
+          }
+          check(PlayerPrefs::UnsavedCount() == 0, "nothing waits");
+          Send(fd, wrong);
+          return 0;  // no Close(): what was said to be written is in the file
+        },
+        /*asAnotherUser=*/false);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    ASSERT_TRUE(PlayerPrefs::Open(dir_));
+    EXPECT_FALSE(PlayerPrefs::HasKey("before"));
+    EXPECT_EQ(PlayerPrefs::GetString("NewGold"), "25");
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+    EXPECT_EQ(PlayerPrefs::GetFloat("c"), 2.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("d"), "four");
+    EXPECT_EQ(PlayerPrefs::GetString("b"), c.then == Then::LaterSet ? "two" : "");
+    PlayerPrefs::Close();
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // reason; values the game cannot read survive relaunches and saves in the rescue table.
 #include "support/process_state.h"
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -147,6 +149,41 @@ TEST_F(SavedGameRelaunchTest, AStoreThatCannotBeWrittenEndsTheGameAndIsNotMovedA
   ExpectRefused(r, File().string(), "cannot be written");
   EXPECT_TRUE(AsideFiles().empty());
   EXPECT_EQ(ReadBytes(File()), before);
+}
+
+// The disk fills while the game runs (here a file size limit the game inherits, so the saved
+// game's log of changes cannot grow): the game plays on with what the player has, says once on
+// the menu that it cannot save, and the file it leaves behind is whole and opens next time.
+TEST_F(SavedGameRelaunchTest, ADiskThatFillsWhilePlayingIsShownAndLeavesTheSaveWhole) {
+  ASSERT_EQ(Launch().code, 0);
+  std::string script(testsupport::kPastTheOpening);
+  for (int i = 1; i <= 12; ++i) script += "wallet " + std::to_string(1000 + i) + " " + std::to_string(50 + i) + "\n";
+  // Put away, the message does not come back while the disk stays full.
+  script += "wait 5\nexpect-panel ShowdialogPanel_0Btn\ntap BtnBG\nwait 1\nwallet 2000 100\nwait 5\nstate\nquit\n";
+  std::ofstream(dir_ / "full.txt") << script;
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit full = before;
+  full.rlim_cur = 36 * 1024;  // room for the shared-memory index (32 KiB), not for many changes
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  testsupport::RunResult r = testsupport::RunBinary(
+      HAYRIDE_BINARY, {"--headless", "--seed", "1", "--data-dir", Data().string(), "--script", (dir_ / "full.txt").string()}, dir_);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<nlohmann::json> states = testsupport::StateLines(r.out);
+  ASSERT_EQ(states.size(), 1u) << r.out;
+  EXPECT_EQ(states[0]["gold"], 2000) << "the game plays on with what it could not save";
+  EXPECT_EQ(states[0]["panels"].dump().find("ShowdialogPanel_0Btn"), std::string::npos) << states[0]["panels"];
+  EXPECT_NE(r.err.find("cannot save"), std::string::npos) << r.err;
+
+  testsupport::RunResult next = Launch();
+  EXPECT_EQ(next.code, 0) << next.err;
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_EQ(next.err.find("unusable"), std::string::npos) << next.err;
 }
 
 // Launches the game twice on a store whose AnimalRecord holds `stored`: it starts both times, the
