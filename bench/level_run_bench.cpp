@@ -24,6 +24,7 @@
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "gameplay/bot/level_bot.h"
+#include "ui/new_tutorial_panel.h"
 
 namespace hayride {
 namespace {
@@ -40,6 +41,9 @@ void BM_LevelRun(benchmark::State& state) {
   double levelSeconds = 0, wallSeconds = 0;
   int levels = 0;
   uint64_t seed = 1;
+  // A level as it is played after the first one: the first-run guide would pause it for tip
+  // pages that only a tap passes, and the level bot does not tap.
+  NewTutorialPanel::SetEnabled(false);
   for (auto _ : state) {
     state.PauseTiming();
     std::string pattern = (fs::temp_directory_path() / "hayride-bench-XXXXXX").string();
@@ -71,7 +75,13 @@ void BM_LevelRun(benchmark::State& state) {
       auto t1 = std::chrono::steady_clock::now();
 
       state.PauseTiming();
-      if (!level->GetGameScene().AlreadySettle()) state.SkipWithError("the level did not settle in ten minutes");
+      if (!level->GetGameScene().AlreadySettle()) {
+        state.SkipWithError("the level did not settle in ten minutes");
+        LevelBot::SetAutoplay(false);
+        hr::PlayerPrefs::Close();
+        NewTutorialPanel::SetEnabled(true);
+        return;
+      }
       levelSeconds += hr::Time::UnscaledTime() - startTime;
       wallSeconds += std::chrono::duration<double>(t1 - t0).count();
       ++levels;
@@ -82,6 +92,7 @@ void BM_LevelRun(benchmark::State& state) {
     fs::remove_all(dir, ec);
     state.ResumeTiming();
   }
+  NewTutorialPanel::SetEnabled(true);
   state.counters["x_realtime"] = wallSeconds > 0 ? levelSeconds / wallSeconds : 0;
   state.counters["level_s"] = levels ? levelSeconds / levels : 0;
 }

@@ -8,10 +8,22 @@ namespace hr {
 
 Camera* Camera::Main() {
   if (!Scene::HasCurrent()) return nullptr;
+  // Asked many times a frame; finding it means casting every component of the scene. The
+  // tagged camera found last time is answered again while it is still the tagged, working one.
+  static Ref<Camera> tagged;
+  static const Scene* taggedIn = nullptr;  // another engine's scene may be current now
+  if (Camera* c = tagged.Get(); c && taggedIn == &Scene::Current() && c->IsActiveAndEnabled() &&
+                                !c->IsMarkedForDestroy() && c->node()->CompareTag("MainCamera")) {
+    return c;
+  }
   Camera* first = nullptr;
   for (Camera* c : Scene::Current().FindObjectsOfType<Camera>()) {
     if (!c->IsActiveAndEnabled() || c->IsMarkedForDestroy()) continue;
-    if (c->node()->CompareTag("MainCamera")) return c;
+    if (c->node()->CompareTag("MainCamera")) {
+      tagged = c;
+      taggedIn = &Scene::Current();
+      return c;
+    }
     if (!first) first = c;
   }
   return first;

@@ -266,23 +266,35 @@ std::optional<UiHit> UiRaycaster::Raycast(Vec2 screenPx) {
 
 // --- groups and masks ------------------------------------------------------------------------
 
+namespace {
+// Calls f on each enabled group of `n`, in order, until it answers false; false then. Asked for
+// every button every frame: no list is built for it.
+template <class F>
+bool EachGroup(const Node* n, F&& f) {
+  for (const auto& c : n->Components()) {
+    auto* g = dynamic_cast<CanvasGroup*>(c.get());
+    if (g && g->IsEnabled() && !f(g)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool CanvasGroup::InteractableAt(const Node* node) {
   for (const Node* n = node; n; n = n->parent()) {
-    for (CanvasGroup* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->IsEnabled()) continue;
-      if (!g->interactable) return false;
-      if (g->ignoreParentGroups) return true;
-    }
+    bool settled = false, answer = true;
+    EachGroup(n, [&](CanvasGroup* g) {
+      if (!g->interactable) answer = false;
+      settled = !g->interactable || g->ignoreParentGroups;
+      return !settled;
+    });
+    if (settled) return answer;
   }
   return true;
 }
 
 bool CanvasGroup::BlocksRaycastsAt(const Node* node) {
   for (const Node* n = node; n; n = n->parent()) {
-    for (CanvasGroup* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->IsEnabled()) continue;
-      if (!g->blocksRaycasts) return false;
-    }
+    if (!EachGroup(n, [](CanvasGroup* g) { return g->blocksRaycasts; })) return false;
   }
   return true;
 }
@@ -290,11 +302,11 @@ bool CanvasGroup::BlocksRaycastsAt(const Node* node) {
 float CanvasGroup::AlphaAt(const Node* node) {
   float a = 1;
   for (const Node* n = node; n; n = n->parent()) {
-    for (CanvasGroup* g : n->GetComponents<CanvasGroup>()) {
-      if (!g->IsEnabled()) continue;
+    const bool goOn = EachGroup(n, [&](CanvasGroup* g) {
       a *= mathf::Clamp01(g->alpha);
-      if (g->ignoreParentGroups) return a;
-    }
+      return !g->ignoreParentGroups;
+    });
+    if (!goOn) return a;
   }
   return a;
 }

@@ -43,6 +43,11 @@ void ForEachInScene(F&& f) {
     for (T* c : root->GetComponentsInChildren<T>()) f(c);
 }
 
+template <class T, class F>
+void Each(const std::vector<T*>& list, F&& f) {
+  for (T* t : list) f(t);
+}
+
 }  // namespace
 
 namespace {
@@ -122,15 +127,37 @@ SwipePhysics LevelBot::Physics(EnemyItem* enemy) const {
   return ph;
 }
 
+const LevelBot::Field& LevelBot::Look() const {
+  const uint64_t frame = hr::Time::FrameCount();
+  if (field_.taken && field_.frame == frame) return field_;
+  field_.taken = true;
+  field_.frame = frame;
+  field_.enemies.clear();
+  field_.bosses.clear();
+  field_.bombs.clear();
+  // What a player can see: the items on active nodes.
+  for (AbstractItem* item : AbstractItem::All()) {
+    if (!item->node() || !item->node()->IsActiveInHierarchy()) continue;
+    if (auto* e = dynamic_cast<EnemyItem*>(item)) {
+      field_.enemies.push_back(e);
+    } else if (auto* b = dynamic_cast<BossItem*>(item)) {
+      field_.bosses.push_back(b);
+    } else if (auto* bomb = dynamic_cast<BombProp*>(item)) {
+      field_.bombs.push_back(bomb);
+    }
+  }
+  return field_;
+}
+
 void LevelBot::WatchField() {
   double now = hr::Time::UnscaledTime();
   std::erase_if(inView_, [](const InView& v) { return !v.enemy || v.enemy->IsDestroyed(); });
-  ForEachInScene<EnemyItem>([&](EnemyItem* e) {
-    if (e->IsDestroyed() || !e->CanAttack()) return;
-    for (const auto& v : inView_)
-      if (v.enemy.Get() == e) return;
-    inView_.push_back({e, now});
-  });
+  for (EnemyItem* e : Look().enemies) {
+    if (e->IsDestroyed() || !e->CanAttack()) continue;
+    bool known = false;
+    for (const auto& v : inView_) known = known || v.enemy.Get() == e;
+    if (!known) inView_.push_back({e, now});
+  }
 }
 
 float LevelBot::SeenFor(const EnemyItem* enemy) const {
@@ -151,10 +178,10 @@ EnemyItem* LevelBot::PickTarget() {
   std::erase_if(seen_, [now](const Seen& s) { return !s.enemy || s.until <= now; });
   EnemyItem* best = nullptr;
   float bestScore = 1e9f;
-  ForEachInScene<EnemyItem>([&](EnemyItem* e) {
-    if (e->IsDestroyed() || e->IsMarkedForDestroy() || !e->CanAttack() || Recent(e)) return;
+  for (EnemyItem* e : Look().enemies) {
+    if (e->IsDestroyed() || e->IsMarkedForDestroy() || !e->CanAttack() || Recent(e)) continue;
     hr::Rigidbody2D* body = BodyOf(e);
-    if (!body) return;
+    if (!body) continue;
     // Falling animals first, the lowest of them before the others.
     hr::Vec2 p = body->position(), v = body->velocity();
     float score = p.y + 0.25f * v.y;
@@ -164,7 +191,7 @@ EnemyItem* LevelBot::PickTarget() {
       bestScore = score;
       best = e;
     }
-  });
+  }
   return best;
 }
 
@@ -205,7 +232,7 @@ void LevelBot::BeginStroke(EnemyItem* enemy) {
   // A slash follows through, and on through any other animal close to its line ahead: one
   // stroke that knocks several at once is what sets them burning.
   int follow = 9;
-  ForEachInScene<EnemyItem>([&](EnemyItem* other) {
+  Each(Look().enemies, [&](EnemyItem* other) {
     if (other == enemy || other->IsDestroyed() || !other->CanAttack()) return;
     hr::Rigidbody2D* b = BodyOf(other);
     if (!b) return;
@@ -251,7 +278,7 @@ bool LevelBot::StrokeMissed() const {
 
 BossItem* LevelBot::BossToFight() const {
   BossItem* found = nullptr;
-  ForEachInScene<BossItem>([&](BossItem* b) {
+  Each(Look().bosses, [&](BossItem* b) {
     if (found || b->IsDestroyed() || b->IsMarkedForDestroy() || !b->CanAttack() || b->IsBossOver) return;
     // Enough hits taken and the countdown still running: further slashes only feed the boss
     // combo, while the animals still in the air would fall. Those come first.
@@ -261,9 +288,9 @@ BossItem* LevelBot::BossToFight() const {
   return found;
 }
 
-bool LevelBot::AnimalInTheAir() {
+bool LevelBot::AnimalInTheAir() const {
   bool any = false;
-  ForEachInScene<EnemyItem>([&](EnemyItem* e) {
+  Each(Look().enemies, [&](EnemyItem* e) {
     if (!any && !e->IsDestroyed() && !e->IsMarkedForDestroy() && e->CanAttack()) any = true;
   });
   return any;
@@ -300,7 +327,7 @@ void LevelBot::MaybeUseWeapon() {
   const SkillProduct* equipped = skills->GetCurSkill();
   if (!equipped) return;
   int flying = 0;
-  ForEachInScene<EnemyItem>([&](EnemyItem* e) {
+  Each(Look().enemies, [&](EnemyItem* e) {
     if (!e->IsDestroyed() && e->CanAttack()) ++flying;
   });
   if (flying < 2) return;
@@ -318,7 +345,7 @@ bool LevelBot::StrokeMeetsABomb(float gameFrame) const {
   float edge = 0.2f;
   if (GameMain* root = GameMain::instance()) edge = root->GetGameSetting().swipeSkillSetting.edgeRadius;
   bool meets = false;
-  ForEachInScene<BombProp>([&](BombProp* bomb) {
+  Each(Look().bombs, [&](BombProp* bomb) {
     if (meets || bomb->IsDestroyed() || !bomb->CanAttack()) return;
     hr::Rigidbody2D* b = bomb->node()->GetComponentInParent<hr::Rigidbody2D>();
     if (!b) return;

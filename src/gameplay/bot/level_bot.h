@@ -42,6 +42,7 @@
 namespace hayride {
 
 class AbstractItem;
+class BombProp;
 class BossItem;
 class EnemyItem;
 
@@ -97,13 +98,25 @@ class LevelBot : public hr::Component {
   void BeginBossStroke(BossItem* boss);
   void MaybeUseWeapon();
   bool StrokeMeetsABomb(float gameFrame) const;
-  static bool AnimalInTheAir();
+  bool AnimalInTheAir() const;
   // After a stroke: whether its animal flies on untouched (no impulse reached it).
   bool StrokeMissed() const;
   // The first-run guide holds the level and points at an item: the bot reads the tip, then
   // swipes that item towards the truck, as a new player is told to. False when no guide waits.
   bool FollowGuide(float dt);
   void BeginGuidedStroke(AbstractItem* item);
+
+  // What is in the field this frame, from one walk of the scene a frame: each question above
+  // walking the whole scene (its interface included) on its own cost as much time as the level.
+  // The pointers hold for the frame they were taken in, as nothing is freed before its end.
+  struct Field {
+    bool taken = false;
+    uint64_t frame = 0;
+    std::vector<EnemyItem*> enemies;
+    std::vector<BossItem*> bosses;
+    std::vector<BombProp*> bombs;
+  };
+  const Field& Look() const;
 
   std::unique_ptr<BotHand> hand_;
   Phase phase_ = Phase::Resting;
@@ -123,6 +136,7 @@ class LevelBot : public hr::Component {
   int bossStrokes_ = 0;
   bool bossDown_ = true;     // the next slash through the boss goes down
   bool weaponUsed_ = false;  // in this level
+  mutable Field field_;
   bool wasInLevel_ = false;
   double levelStart_ = 0;  // unscaled time of the level's first played frame
   float lastPlayTime_ = 0;

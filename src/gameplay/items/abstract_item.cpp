@@ -75,6 +75,20 @@ hr::Vec2 AbstractItem::CalcRealForce(hr::Vec2 swipeVector) {
   return {swipeVector.x / length * power, swipeVector.y / length * power};
 }
 
+namespace {
+std::vector<AbstractItem*>& Items() {
+  // Never destroyed: an item freed while the program exits still finds its list.
+  static auto* items = new std::vector<AbstractItem*>();
+  return *items;
+}
+}  // namespace
+
+AbstractItem::AbstractItem() { Items().push_back(this); }
+
+AbstractItem::~AbstractItem() { std::erase(Items(), this); }
+
+const std::vector<AbstractItem*>& AbstractItem::All() { return Items(); }
+
 void AbstractItem::Awake() {
   if (hr::Node* sprite = node()->FindChild("SpriteObj")) spriteRender = sprite->GetComponent<hr::SpriteRenderer>();
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/settings/item_settings.h"
 #include "core/settings/setting_types.h"
@@ -34,6 +35,15 @@ namespace hayride {
 class AbstractItem : public AbsGameCollider {
  public:
   using DestroyHandler = hr::Delegate<AbstractItem*>;
+
+  AbstractItem();
+  ~AbstractItem() override;
+  AbstractItem(const AbstractItem&) = delete;
+  AbstractItem& operator=(const AbstractItem&) = delete;
+  // Every item that exists, oldest first, whatever its node or its state (inactive ones and
+  // ones destroyed this frame included). What looks at the field every frame (the bot) reads
+  // this instead of casting every component of the scene.
+  static const std::vector<AbstractItem*>& All();
 
   // Called by the factory right after the template is built.
   void SetUpItem(const AbstractItemSetting* setting, GameItemType itemType);
