@@ -490,6 +490,12 @@ int ApplyAll(Store& store, const Changes& changes) {
   return SQLITE_OK;
 }
 
+// The latest change to `key` the file does not hold yet (the open batch's first), or null.
+const Change* Pending(const State& s, std::string_view key) {
+  const Change* change = s.batchDb ? s.batch.Find(key) : nullptr;
+  return change ? change : s.unwritten.Find(key);
+}
+
 // Tries the changes that could not be written before, all in one commit (a batch among them
 // stays whole). True when nothing is left unwritten. Not inside a batch. Mutex held.
 bool WriteUnwritten(State& s, Store& store) {
@@ -507,17 +513,9 @@ bool WriteUnwritten(State& s, Store& store) {
   return true;
 }
 
-// Keeps a change that could not be written. Says so once for each key, not at every write.
-void KeepUnwritten(State& s, Store& store, std::string_view key, Change change) {
-  if (!s.unwritten.keys.contains(key)) {
-    Log::Error("PlayerPrefs: cannot save " + Quoted(key) + ": " + DbError(store.db) +
-               "; kept in memory and written with the next save that works");
-  }
-  s.unwritten.keys.insert_or_assign(std::string(key), std::move(change));
-}
-
-// A set or a delete. True once the change is in the file (or, in a batch, in the batch).
-bool Put(std::string_view key, Change change) {
+// Sets, deletes or a delete of every value (`what` names it in the log). True once the change is
+// in the file (or, in a batch, in the batch); false when it waits in memory.
+bool Put(Changes change, const std::string& what) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   Store* store = Current();
@@ -525,24 +523,30 @@ bool Put(std::string_view key, Change change) {
   if (s.batchDb) {
     // After a failed write the transaction may be gone (SQLite rolls some errors back whole), and
     // a write now would commit on its own: the rest of the batch waits with it in memory.
-    const int rc = s.batchFailed ? SQLITE_ABORT : Apply(*store, key, change);
-    s.batch.keys.insert_or_assign(std::string(key), change);
+    const int rc = s.batchFailed ? SQLITE_ABORT : ApplyAll(*store, change);
+    s.batch.Merge(std::move(change));
     if (rc == SQLITE_OK) return true;
-    if (s.batchFailed) return false;
-    Log::Error("PlayerPrefs: cannot save " + Quoted(key) + " in a batch: " + DbError(store->db));
+    if (!s.batchFailed) Log::Error("PlayerPrefs: cannot save " + what + " in a batch: " + DbError(store->db));
     s.batchFailed = true;
     return false;
   }
   if (!s.unwritten.Empty()) {
     // Written after the changes still waiting, in the same commit, so the file never holds a
     // newer value next to an older one of something the game changed before it.
-    s.unwritten.keys.insert_or_assign(std::string(key), std::move(change));
+    s.unwritten.Merge(std::move(change));
     return WriteUnwritten(s, *store);
   }
-  const int rc = Apply(*store, key, change);
-  if (rc == SQLITE_OK) return true;
-  KeepUnwritten(s, *store, key, std::move(change));
+  if (ApplyAll(*store, change) == SQLITE_OK) return true;
+  Log::Error("PlayerPrefs: cannot save " + what + ": " + DbError(store->db) +
+             "; kept in memory and written with the next save that works");
+  s.unwritten.Merge(std::move(change));
   return false;
+}
+
+bool PutKey(std::string_view key, Change change) {
+  Changes one;
+  one.keys.emplace(std::string(key), std::move(change));
+  return Put(std::move(one), Quoted(key));
 }
 
 // Looks up `key` and, when it is stored with `kind`, hands its value column to `read`; a change
@@ -553,9 +557,7 @@ void ReadValue(std::string_view key, const char* kind, Read read, ReadChange rea
   std::lock_guard lock(s.mutex);
   Store* store = Current();
   if (!store) return;
-  const Change* change = s.batchDb ? s.batch.Find(key) : nullptr;
-  if (!change) change = s.unwritten.Find(key);
-  if (change) {
+  if (const Change* change = Pending(s, key)) {
     if (change->kind == kind) readChange(*change);
     return;
   }
@@ -655,7 +657,7 @@ bool PlayerPrefs::SetInt(std::string_view key, int value) {
   Change change;
   change.kind = kKindInt;
   change.integer = value;
-  return Put(key, std::move(change));
+  return PutKey(key, std::move(change));
 }
 
 bool PlayerPrefs::SetFloat(std::string_view key, float value) {
@@ -664,14 +666,14 @@ bool PlayerPrefs::SetFloat(std::string_view key, float value) {
   change.kind = kKindFloat;
   change.real = static_cast<double>(value);
   change.nan = std::isnan(value);
-  return Put(key, std::move(change));
+  return PutKey(key, std::move(change));
 }
 
 bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   Change change;
   change.kind = kKindString;
   change.text = std::string(value);
-  return Put(key, std::move(change));
+  return PutKey(key, std::move(change));
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
@@ -732,9 +734,7 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   std::lock_guard lock(s.mutex);
   Store* store = Current();
   if (!store) return false;
-  const Change* change = s.batchDb ? s.batch.Find(key) : nullptr;
-  if (!change) change = s.unwritten.Find(key);
-  if (change) return change->kind != nullptr;
+  if (const Change* change = Pending(s, key)) return change->kind != nullptr;
   StatementUse use(store->has);
   if (BindText(store->has, 1, key) != SQLITE_OK) return false;
   int rc = sqlite3_step(store->has);
@@ -744,34 +744,12 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   return rc == SQLITE_ROW;
 }
 
-bool PlayerPrefs::DeleteKey(std::string_view key) { return Put(key, Change{}); }
+bool PlayerPrefs::DeleteKey(std::string_view key) { return PutKey(key, Change{}); }
 
 bool PlayerPrefs::DeleteAll() {
-  State& s = S();
-  std::lock_guard lock(s.mutex);
-  Store* store = Current();
-  if (!store) return false;
   Changes all;
   all.DeleteAll();
-  if (s.batchDb) {
-    const int rc = s.batchFailed ? SQLITE_ABORT : ApplyAll(*store, all);
-    s.batch.DeleteAll();
-    if (rc == SQLITE_OK) return true;
-    if (s.batchFailed) return false;
-    Log::Error("PlayerPrefs: cannot delete all preferences in a batch: " + DbError(store->db));
-    s.batchFailed = true;
-    return false;
-  }
-  if (!s.unwritten.Empty()) {
-    s.unwritten.DeleteAll();
-    return WriteUnwritten(s, *store);
-  }
-  const int rc = ApplyAll(*store, all);
-  if (rc == SQLITE_OK) return true;
-  Log::Error("PlayerPrefs: cannot delete all preferences: " + DbError(store->db) +
-             "; the game goes on without them and deletes them with the next save that works");
-  s.unwritten.DeleteAll();
-  return false;
+  return Put(std::move(all), "a delete of every value");
 }
 
 size_t PlayerPrefs::UnsavedCount() {

@@ -323,6 +323,17 @@ void Renderer::Clear(Color c) {
 
 namespace {
 bool ClipIsEmpty(const std::vector<RectF>& clips) { return !clips.empty() && clips.back().IsEmpty(); }
+
+// `r` on whole pixels, each edge rounded on its own: the pixels whose centres lie inside, as a GPU
+// fills them. SDL's software renderer truncates a float rect's corner and size apart, so a size a
+// hair short of whole (130.99998) lost a row, and the guide's dim strips showed a bright line
+// where they meet. A rect thinner than a pixel keeps one (a hairline stays).
+SDL_Rect WholePixels(const RectF& r) {
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  const int x1 = std::max(x0 + 1, static_cast<int>(std::lround(r.Right())));
+  const int y1 = std::max(y0 + 1, static_cast<int>(std::lround(r.Bottom())));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 void Renderer::DrawTexture(const Texture& texture, const RectF& src, const RectF& dst,
@@ -351,11 +362,9 @@ void Renderer::DrawTexture(const Texture& texture, const RectF& src, const RectF
   }
   SDL_FRect fd{d.x, d.y, d.w, d.h};
   if (software_ && o.angle == 0.0f) {
-    // Whole pixels, each edge rounded on its own, as a GPU fills the pixels whose centres lie
-    // inside: truncated apart, a size a hair short of whole (130.99998) lost a row, and the
-    // guide's dim strips showed a bright line where they meet. At least one pixel stays.
-    const float x0 = std::round(d.x), y0 = std::round(d.y);
-    fd = {x0, y0, std::max(1.0f, std::round(d.Right()) - x0), std::max(1.0f, std::round(d.Bottom()) - y0)};
+    const SDL_Rect whole = WholePixels(d);
+    fd = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w),
+          static_cast<float>(whole.h)};
   }
   if (o.angle == 0.0f && !fx && !fy) {
     SDL_RenderCopyF(renderer_, t, &s, &fd);
@@ -433,15 +442,8 @@ void Renderer::DrawNineSlice(const Sprite& sprite, const RectF& dst, Color tint,
 
 void Renderer::FillRect(const RectF& rect, Color c) {
   if (!renderer_ || c.a <= 0 || rect.IsEmpty() || ClipIsEmpty(clips_)) return;
-  // Whole pixels, each edge rounded on its own: every pixel whose centre lies inside is filled,
-  // as a GPU fills it. The software renderer truncates the corner and the size apart, so a
-  // size a hair short of whole (131.99998) lost a row, and two rects meeting at one edge left a
-  // line between them. A rect thinner than a pixel still shows as one (a hairline stays).
-  const int x0 = static_cast<int>(std::lround(rect.x)), y0 = static_cast<int>(std::lround(rect.y));
-  const int x1 = std::max(x0 + 1, static_cast<int>(std::lround(rect.Right())));
-  const int y1 = std::max(y0 + 1, static_cast<int>(std::lround(rect.Bottom())));
   SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  const SDL_Rect r = WholePixels(rect);
   SDL_RenderFillRect(renderer_, &r);
   NoteDraw(nullptr);
 }

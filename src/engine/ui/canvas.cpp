@@ -267,34 +267,32 @@ std::optional<UiHit> UiRaycaster::Raycast(Vec2 screenPx) {
 // --- groups and masks ------------------------------------------------------------------------
 
 namespace {
-// Calls f on each enabled group of `n`, in order, until it answers false; false then. Asked for
-// every button every frame: no list is built for it.
-template <class F>
-bool EachGroup(const Node* n, F&& f) {
-  for (const auto& c : n->Components()) {
-    auto* g = dynamic_cast<CanvasGroup*>(c.get());
-    if (g && g->IsEnabled() && !f(g)) return false;
-  }
-  return true;
+// The component as an enabled canvas group, or null. The groups are asked for every button every
+// frame, so the components are walked as they are, with no list built.
+const CanvasGroup* EnabledGroup(const std::unique_ptr<Component>& c) {
+  auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+  return g && g->IsEnabled() ? g : nullptr;
 }
 }  // namespace
 
 bool CanvasGroup::InteractableAt(const Node* node) {
   for (const Node* n = node; n; n = n->parent()) {
-    bool settled = false, answer = true;
-    EachGroup(n, [&](CanvasGroup* g) {
-      if (!g->interactable) answer = false;
-      settled = !g->interactable || g->ignoreParentGroups;
-      return !settled;
-    });
-    if (settled) return answer;
+    for (const auto& c : n->Components()) {
+      const CanvasGroup* g = EnabledGroup(c);
+      if (!g) continue;
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) return true;
+    }
   }
   return true;
 }
 
 bool CanvasGroup::BlocksRaycastsAt(const Node* node) {
   for (const Node* n = node; n; n = n->parent()) {
-    if (!EachGroup(n, [](CanvasGroup* g) { return g->blocksRaycasts; })) return false;
+    for (const auto& c : n->Components()) {
+      const CanvasGroup* g = EnabledGroup(c);
+      if (g && !g->blocksRaycasts) return false;
+    }
   }
   return true;
 }
@@ -302,11 +300,12 @@ bool CanvasGroup::BlocksRaycastsAt(const Node* node) {
 float CanvasGroup::AlphaAt(const Node* node) {
   float a = 1;
   for (const Node* n = node; n; n = n->parent()) {
-    const bool goOn = EachGroup(n, [&](CanvasGroup* g) {
+    for (const auto& c : n->Components()) {
+      const CanvasGroup* g = EnabledGroup(c);
+      if (!g) continue;
       a *= mathf::Clamp01(g->alpha);
-      return !g->ignoreParentGroups;
-    });
-    if (!goOn) return a;
+      if (g->ignoreParentGroups) return a;
+    }
   }
   return a;
 }

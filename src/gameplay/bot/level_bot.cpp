@@ -129,8 +129,7 @@ SwipePhysics LevelBot::Physics(EnemyItem* enemy) const {
 
 const LevelBot::Field& LevelBot::Look() const {
   const uint64_t frame = hr::Time::FrameCount();
-  if (field_.taken && field_.frame == frame) return field_;
-  field_.taken = true;
+  if (field_.frame == frame) return field_;
   field_.frame = frame;
   field_.enemies.clear();
   field_.bosses.clear();

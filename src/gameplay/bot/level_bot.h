@@ -110,8 +110,7 @@ class LevelBot : public hr::Component {
   // walking the whole scene (its interface included) on its own cost as much time as the level.
   // The pointers hold for the frame they were taken in, as nothing is freed before its end.
   struct Field {
-    bool taken = false;
-    uint64_t frame = 0;
+    uint64_t frame = UINT64_MAX;  // not taken yet
     std::vector<EnemyItem*> enemies;
     std::vector<BossItem*> bosses;
     std::vector<BombProp*> bombs;
